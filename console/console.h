@@ -1,0 +1,89 @@
+// The text console: a DOS-style character-cell screen with a text window,
+// colours, a cursor, rectangle transfers, a speaker and a timer.
+//
+// Coordinates are 1-based, column first. `window`, `gettext` and `puttext`
+// take screen coordinates; `gotoxy` and the cursor fields of `text_info` are
+// relative to the current text window. A cell is a character byte (code page
+// 437) followed by an attribute byte: foreground in bits 0-3, background in
+// bits 4-6, blink in bit 7.
+#pragma once
+
+enum COLORS {
+    BLACK,
+    BLUE,
+    GREEN,
+    CYAN,
+    RED,
+    MAGENTA,
+    BROWN,
+    LIGHTGRAY,
+    DARKGRAY,
+    LIGHTBLUE,
+    LIGHTGREEN,
+    LIGHTCYAN,
+    LIGHTRED,
+    LIGHTMAGENTA,
+    YELLOW,
+    WHITE
+};
+
+constexpr int BLINK = 128;
+
+// Text modes by number: 0, 2 and 7 are monochrome, 1, 3 and 64 colour.
+enum text_modes { BW40 = 0, C40 = 1, BW80 = 2, C80 = 3, MONO = 7, C4350 = 64 };
+
+constexpr int _NOCURSOR = 0;
+constexpr int _NORMALCURSOR = 2;
+
+struct text_info {
+    unsigned char winleft;
+    unsigned char wintop;
+    unsigned char winright;
+    unsigned char winbottom;
+    unsigned char attribute;
+    unsigned char normattr;
+    unsigned char currmode;
+    unsigned char screenheight;
+    unsigned char screenwidth;
+    unsigned char curx;
+    unsigned char cury;
+};
+
+// 1: text output that passes the window's right edge goes on at the next row;
+// 0: it goes on at the start of the same row.
+extern int _wscroll;
+
+// Sets the text window; ignored unless it lies within the screen.
+void window(int left, int top, int right, int bottom);
+// Moves the cursor within the text window; ignored outside it.
+void gotoxy(int x, int y);
+// Blanks the text window in the current attribute; cursor to 1,1.
+void clrscr();
+// Blanks from the cursor to the window's right edge; the cursor stays.
+void clreol();
+// Writes text at the cursor; 7 rings, 8 steps left, 10 goes down, 13 returns.
+// Returns the last byte written, or 0 for an empty text.
+int cputs(const char* text);
+// As cputs, on the formatted text; returns the number of bytes formatted.
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Attribute bits 0-3 and 7 from the colour.
+void textcolor(int color);
+// Attribute bits 4-6 from the colour mod 8.
+void textbackground(int color);
+// Copy a screen rectangle to or from a cell buffer. 1 on success; 0, with
+// nothing copied, when the rectangle does not lie within the screen.
+int gettext(int left, int top, int right, int bottom, void* dest);
+int puttext(int left, int top, int right, int bottom, const void* source);
+void gettextinfo(text_info* info);
+// _NOCURSOR hides the cursor, _NORMALCURSOR shows it.
+void _setcursortype(int cursor_type);
+// Switches the text mode: 0 and 1 are 40 x 25; 2, 3 and 7 are 80 x 25; 64 is
+// 80 x 50. The screen is blanked in attribute 7, the window is the whole
+// screen, the cursor at 1,1, the attribute 7. Other modes are ignored.
+void textmode(int mode);
+
+// Starts a tone that lasts until nosound.
+void sound(unsigned hertz);
+void nosound();
+// Waits; the screen is brought up to date first.
+void delay(unsigned milliseconds);

@@ -1,0 +1,22 @@
+// What shows the console's in-memory screen to the outside world. The core
+// keeps the screen; a backend only learns that it changed and decides when
+// and how to show it, and performs the speaker and timer services.
+#pragma once
+
+struct console_backend {
+    virtual ~console_backend() = default;
+    // Cells, the cursor or its shape changed since the last call.
+    virtual void screen_changed() = 0;
+    // Bring whatever shows the screen up to date now.
+    virtual void flush() = 0;
+    virtual void bell() = 0;
+    virtual void sound(unsigned hertz) = 0;
+    virtual void nosound() = 0;
+    virtual void delay(unsigned milliseconds) = 0;
+    // The process is ending: show the last picture and give back what was
+    // borrowed from the outside world.
+    virtual void finish() = 0;
+};
+
+// The backend that records speaker and timer calls and shows nothing.
+console_backend& memory_backend();

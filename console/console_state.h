@@ -1,0 +1,43 @@
+// The console's state, shared by the console's own translation units and its
+// backends. Nothing outside console/ includes this header.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+struct console_backend;
+
+constexpr int max_screen_width = 80;
+constexpr int max_screen_height = 50;
+
+struct console_state {
+    int mode = 3;
+    int width = 80;
+    int height = 25;
+    // Cells of the screen, row by row; only width x height of them are used.
+    std::array<unsigned char, max_screen_width * max_screen_height * 2> cells{};
+    // The text window and the cursor, in screen coordinates.
+    int win_left = 1;
+    int win_top = 1;
+    int win_right = 80;
+    int win_bottom = 25;
+    int cursor_x = 1;
+    int cursor_y = 1;
+    unsigned char attribute = 7;
+    unsigned char normattr = 7;
+    int cursor_shape = 2;
+    console_backend* backend = nullptr;
+};
+
+// The console, started with the automatic output choice on first use.
+console_state& console();
+
+inline std::size_t cell_offset(const console_state& state, int x, int y)
+{
+    return (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(state.width) +
+            static_cast<std::size_t>(x - 1)) * 2;
+}
+
+// Blanks the given screen rectangle (already known to lie on the screen).
+void blank_cells(console_state& state, int left, int top, int right, int bottom,
+                 unsigned char attribute);

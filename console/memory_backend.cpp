@@ -1,0 +1,43 @@
+#include <vector>
+
+#include "console/console_backend.h"
+#include "console/console_control.h"
+
+namespace {
+
+std::vector<console_event>& recorded_events()
+{
+    static std::vector<console_event> events;
+    return events;
+}
+
+struct recording_backend final : console_backend {
+    void screen_changed() override {}
+    void flush() override {}
+    void bell() override { recorded_events().push_back({EVENT_BELL, 0}); }
+    void sound(unsigned hertz) override { recorded_events().push_back({EVENT_SOUND, hertz}); }
+    void nosound() override { recorded_events().push_back({EVENT_NOSOUND, 0}); }
+    void delay(unsigned milliseconds) override
+    {
+        recorded_events().push_back({EVENT_DELAY, milliseconds});
+    }
+    void finish() override {}
+};
+
+}  // namespace
+
+console_backend& memory_backend()
+{
+    static recording_backend backend;
+    return backend;
+}
+
+std::span<const console_event> console_recorded_events()
+{
+    return recorded_events();
+}
+
+void console_clear_recorded_events()
+{
+    recorded_events().clear();
+}

@@ -1,0 +1,18 @@
+#include "console/console.h"
+#include "console/console_backend.h"
+#include "console/console_state.h"
+
+void sound(unsigned hertz)
+{
+    console().backend->sound(hertz);
+}
+
+void nosound()
+{
+    console().backend->nosound();
+}
+
+void delay(unsigned milliseconds)
+{
+    console().backend->delay(milliseconds);
+}

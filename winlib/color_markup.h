@@ -1,0 +1,77 @@
+// The in-line colour markup: two slashes and one of sixteen letters switch
+// the foreground of what follows. Line feed, carriage return, bell and
+// backspace take no cell anywhere in a text. Every writer that understands
+// markup reads its text through read_text_piece, so the rule lives here once.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+enum class text_piece_kind {
+    character,     // takes one cell
+    no_code_slash, // the first of two slashes that open no code; takes one cell
+    color_code,    // "//" and a letter; takes no cell
+    skipped,       // 7, 8, 10 or 13; takes no cell
+};
+
+struct text_piece {
+    text_piece_kind kind;
+    unsigned char value;  // the character, or the colour number of a code
+    int length;           // bytes of the text that the piece covers
+};
+
+// The letters of the colour codes, indexed by colour number.
+constexpr std::array<char, 16> markup_letters = {'k', 'b', 'g', 'c', 'r', 'm', 'n', 'w',
+                                                 'K', 'B', 'G', 'C', 'R', 'M', 'Y', 'W'};
+
+constexpr int markup_color(char letter)
+{
+    for (std::size_t color = 0; color < markup_letters.size(); ++color) {
+        if (markup_letters[color] == letter) {
+            return static_cast<int>(color);
+        }
+    }
+    return -1;
+}
+
+constexpr bool is_skipped_byte(unsigned char byte)
+{
+    return byte == 10 || byte == 13 || byte == 7 || byte == 8;
+}
+
+// The piece that begins at `text`, which points at a byte other than NUL.
+// Without markup every byte but the skipped ones is a character.
+constexpr text_piece read_text_piece(const char* text, bool markup)
+{
+    const auto byte = static_cast<unsigned char>(text[0]);
+    if (is_skipped_byte(byte)) {
+        return {text_piece_kind::skipped, byte, 1};
+    }
+    if (markup && byte == '/' && text[1] == '/') {
+        const int color = markup_color(text[2]);
+        if (color >= 0) {
+            return {text_piece_kind::color_code, static_cast<unsigned char>(color), 3};
+        }
+        // Reading goes on at the second slash, which may open a code itself.
+        return {text_piece_kind::no_code_slash, byte, 1};
+    }
+    return {text_piece_kind::character, byte, 1};
+}
+
+constexpr bool takes_cell(const text_piece& piece)
+{
+    return piece.kind == text_piece_kind::character ||
+           piece.kind == text_piece_kind::no_code_slash;
+}
+
+// The number of cells the text takes, counted up to `limit` at most.
+constexpr int visible_length(const char* text, bool markup, int limit)
+{
+    int length = 0;
+    while (*text != '\0' && length < limit) {
+        const text_piece piece = read_text_piece(text, markup);
+        length += takes_cell(piece) ? 1 : 0;
+        text += piece.length;
+    }
+    return length;
+}
