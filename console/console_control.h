@@ -30,3 +30,13 @@ struct console_event {
 // What the memory output recorded, oldest first.
 std::span<const console_event> console_recorded_events();
 void console_clear_recorded_events();
+
+// Stop signals (SIGINT, SIGTERM, SIGHUP). By default the console restores the
+// terminal and ends the process with the signal's usual status. A program
+// that must finish a piece of work first calls this before its first console
+// operation: the console then only notes the signal, `delay` returns early
+// once one is noted, and the program asks `console_stop_signal` when it can
+// stop and ends itself (with exit, so that its exit handlers run).
+void console_defer_stop_signals();
+// The first stop signal noted since the start, or 0.
+int console_stop_signal();
