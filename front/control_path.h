@@ -1,0 +1,17 @@
+// Where an area's control file is: the area directory as typed, a "/" unless
+// it already ends in one, and "MESSAGE.CTL".
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+constexpr std::size_t AREA_PATH_LIMIT = 85;  // characters; the buffer adds a NUL
+constexpr std::size_t CONTROL_PATH_SIZE = 100;
+constexpr char CONTROL_FILE_NAME[] = "MESSAGE.CTL";
+
+using area_path_buffer = std::array<char, AREA_PATH_LIMIT + 1>;
+using control_path_buffer = std::array<char, CONTROL_PATH_SIZE>;
+
+// An area path of at most AREA_PATH_LIMIT characters always fits; a longer
+// one is cut to the buffer.
+void build_control_path(const char* area_path, control_path_buffer& control_path);

@@ -1,0 +1,85 @@
+#include "front/convert_area.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "front/control_path.h"
+#include "front/failure_line.h"
+#include "front/notices.h"
+#include "front/process_end.h"
+#include "front/record_conversion.h"
+#include "front/status_window.h"
+#include "winlib/window.h"
+
+namespace {
+
+constexpr std::int16_t PROGRESS_ROW = 5;
+
+void write_progress(void* context, std::int16_t msg_number)
+{
+    win_printf(static_cast<text_window*>(context), WIN_CENTER, PROGRESS_ROW, STATUS_BACKGROUND,
+               STATUS_FOREGROUND, "Message # //Y%d", msg_number);
+}
+
+void show_status_window(text_window* status_window, std::int16_t mode)
+{
+    create_status_window(status_window);
+    win_puts(status_window, WIN_CENTER, 1, STATUS_BACKGROUND, WHITE, "MSGVEIL 1.1");
+    win_puts(status_window, WIN_CENTER, 3, STATUS_BACKGROUND, YELLOW,
+             "Converting All Messages To");
+    win_puts(status_window, WIN_CENTER, 4, STATUS_BACKGROUND, YELLOW,
+             mode == MODE_PUBLIC ? "PUBLIC Messages" : "PRIVATE Messages");
+    win_show(status_window);
+}
+
+void report_conversion_failure(const char* control_path, long record, const char* reason)
+{
+    char subject[CONTROL_PATH_SIZE + 32];
+    std::snprintf(subject, sizeof subject, "%s: record %ld", control_path, record);
+    report_failure(subject, reason);
+}
+
+}  // namespace
+
+void convert_area(const char* area_path, std::int16_t mode)
+{
+    text_window status_window{};
+    show_status_window(&status_window, mode);
+
+    control_path_buffer control_path{};
+    build_control_path(area_path, control_path);
+
+    control_file file;
+    if (const int error = control_file_open(&file, control_path.data()); error != 0) {
+        report_failure(control_path.data(), control_file_error_text(error));
+        show_notice(NOTICE_OPEN_FAILED, control_path.data());
+        end_process(1);
+    }
+
+    conversion_report report =
+        convert_records(&file, stored_privacy(mode), write_progress, &status_window);
+    if (report.outcome == CONVERSION_STOPPED) {
+        control_file_close(&file);
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "stopped by signal %d before record %ld",
+                      report.stop_signal, report.record);
+        report_failure(control_path.data(), reason);
+        end_process(128 + report.stop_signal);
+    }
+    // A close that fails may be the first word of a write that never made
+    // it; that is no complete conversion.
+    if (report.outcome == CONVERSION_DONE) {
+        if (const int error = control_file_close(&file); error != 0) {
+            report = {CONVERSION_FAILED, error, report.record, 0};
+        }
+    }
+    if (report.outcome == CONVERSION_FAILED) {
+        report_conversion_failure(control_path.data(), report.record,
+                                  conversion_error_text(report.error));
+        show_notice(NOTICE_CONVERT_FAILED, area_path);
+        control_file_close(&file);
+        end_process(2);
+    }
+    win_destroy(&status_window);
+}

@@ -1,0 +1,106 @@
+#include "front/notices.h"
+
+#include <array>
+
+#include "console/console.h"
+#include "console/console_control.h"
+#include "front/process_end.h"
+#include "winlib/window.h"
+
+namespace {
+
+constexpr std::int16_t NOTICE_BACKGROUND = RED;
+
+enum notice_writer {
+    WRITE_LINE,               // the line's own text, markup obeyed
+    WRITE_TEXT_WITH_MARKUP,   // the caller's text, markup obeyed
+    WRITE_TEXT_AS_TYPED,      // the caller's text, slashes and all
+};
+
+struct notice_line {
+    std::int16_t kind;
+    std::int16_t row;
+    std::int16_t foreground;
+    notice_writer writer;
+    const char* text;
+};
+
+// In the order written; rows not named stay empty.
+constexpr std::array<notice_line, 10> notice_lines{{
+    {NOTICE_USAGE, 1, YELLOW, WRITE_LINE, "Insuffecient Command Line Parameters"},
+    {NOTICE_USAGE, 3, WHITE, WRITE_LINE, "First Param: //Y  /PUBLIC or /PRIVATE"},
+    {NOTICE_USAGE, 4, WHITE, WRITE_LINE, "Second Param://Y  <MESSAGE AREA PATH>"},
+    {NOTICE_BAD_MODE, 1, YELLOW, WRITE_LINE, "First Parameter"},
+    {NOTICE_BAD_MODE, 2, YELLOW, WRITE_LINE, "MUST Be Either"},
+    {NOTICE_BAD_MODE, 3, WHITE, WRITE_LINE, "/PUBLIC  //Yor //W/PRIVATE"},
+    {NOTICE_OPEN_FAILED, 2, YELLOW, WRITE_LINE, "Unable To Open"},
+    {NOTICE_OPEN_FAILED, 3, WHITE, WRITE_TEXT_WITH_MARKUP, nullptr},
+    {NOTICE_CONVERT_FAILED, 2, YELLOW, WRITE_LINE, "Msg Veiling Error While Reading"},
+    {NOTICE_CONVERT_FAILED, 3, WHITE, WRITE_TEXT_AS_TYPED, nullptr},
+}};
+
+constexpr unsigned SIREN_TOP_HERTZ = 800;
+constexpr unsigned SIREN_STEP_HERTZ = 100;
+constexpr unsigned SIREN_FLOOR_HERTZ = 50;
+constexpr unsigned TONE_MILLISECONDS = 50;
+constexpr unsigned SHORT_TONE_MILLISECONDS = 25;
+constexpr unsigned READING_PAUSE_MILLISECONDS = 3500;
+
+void write_line(text_window* window, const notice_line& line, const char* text)
+{
+    switch (line.writer) {
+    case WRITE_LINE:
+        win_puts(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, line.text);
+        break;
+    case WRITE_TEXT_WITH_MARKUP:
+        win_printf(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, "%s",
+                   text);
+        break;
+    case WRITE_TEXT_AS_TYPED:
+        win_printf_plain(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground,
+                         "%s", text);
+        break;
+    }
+}
+
+// A signal that came during a wait ends the run now, the tone silenced.
+void end_if_stopped()
+{
+    if (const int signal_number = console_stop_signal(); signal_number != 0) {
+        nosound();
+        end_process(128 + signal_number);
+    }
+}
+
+void sound_siren(unsigned tone_milliseconds)
+{
+    for (unsigned hertz = SIREN_TOP_HERTZ; hertz > SIREN_FLOOR_HERTZ; hertz -= SIREN_STEP_HERTZ) {
+        sound(hertz);
+        delay(tone_milliseconds);
+        end_if_stopped();
+    }
+    nosound();
+}
+
+}  // namespace
+
+void show_notice(std::int16_t kind, const char* text)
+{
+    text_window notice_window{};
+    win_create(&notice_window, 5, 15, 74, 20, NOTICE_BACKGROUND, WHITE, BORDER_SINGLE,
+               SHADOW_BLACK);
+    win_show(&notice_window);
+    for (const notice_line& line : notice_lines) {
+        if (line.kind == kind) {
+            write_line(&notice_window, line, text);
+        }
+    }
+    if (kind != NOTICE_CONVERT_FAILED) {
+        sound_siren(TONE_MILLISECONDS);
+        end_process(1);
+    }
+    sound_siren(SHORT_TONE_MILLISECONDS);
+    delay(READING_PAUSE_MILLISECONDS);
+    end_if_stopped();
+    win_destroy(&notice_window);
+}
