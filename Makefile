@@ -4,7 +4,7 @@ TEST_DIR ?= build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all test demo fuzz fuzz-build fuzz-smoke fuzz-run clean
+.PHONY: all test demo lint format format-check fuzz fuzz-build fuzz-smoke fuzz-run clean
 
 all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -19,6 +19,21 @@ test:
 
 demo:
 	@echo "msgveil itself is not built yet: there is no program to run on a sample area."
+
+# Static analysis over every source that the test tree compiles.
+SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+
+lint:
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON
+	git ls-files '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(TEST_DIR) --quiet
+	cppcheck --project=$(TEST_DIR)/compile_commands.json --enable=warning,performance,portability \
+		--inline-suppr --error-exitcode=1 --quiet --suppress=missingIncludeSystem -j $(JOBS)
+
+format:
+	clang-format -i $(SOURCES)
+
+format-check:
+	clang-format --dry-run --Werror $(SOURCES)
 
 # Fuzzing needs clang's libFuzzer. The smoke run gives each target a short
 # time from its saved inputs; `make fuzz FUZZ_SECONDS=3600` runs long.

@@ -43,7 +43,8 @@ std::string image_text(const text_window& w, int left, int right, int y)
 
 std::string image_bytes(const text_window& w)
 {
-    const auto size = static_cast<std::size_t>((w.right - w.left + 1) * (w.bottom - w.top + 1) * 2);
+    const auto size = static_cast<std::size_t>(w.right - w.left + 1) *
+                      static_cast<std::size_t>(w.bottom - w.top + 1) * 2;
     return {reinterpret_cast<const char*>(w.image), size};
 }
 
@@ -96,7 +97,7 @@ TEST_F(row_writers, alignment_places_the_text)
         win_puts(&window, p.alignment, 2, -1, -1, p.text.c_str());
         const int last_text_column = p.right - 1;
         std::string expected(static_cast<std::size_t>(last_text_column - 10), '.');
-        const std::string shown_text = p.text.substr(0, static_cast<std::size_t>(p.last - p.first + 1));
+        const std::string shown_text = p.text.substr(0, static_cast<std::size_t>(p.last - p.first) + 1);
         expected.replace(static_cast<std::size_t>(p.first - 11), shown_text.size(), shown_text);
         if (p.alignment == WIN_PAD) {
             for (std::size_t i = static_cast<std::size_t>(p.last - 10); i < expected.size(); ++i) {
