@@ -27,6 +27,14 @@ inline cell image_at(const text_window& window, int x, int y)
     return {at[0], at[1]};
 }
 
+// A cell of an earlier copy of the image.
+inline cell snapshot_at(const text_window& window, const std::string& image, int x, int y)
+{
+    const int width = window.right - window.left + 1;
+    const std::size_t at = (static_cast<std::size_t>(y - window.top) * width + (x - window.left)) * 2;
+    return {static_cast<unsigned char>(image[at]), static_cast<unsigned char>(image[at + 1])};
+}
+
 inline void set_image_cell(text_window& window, int x, int y, cell value)
 {
     unsigned char* at = buffer_cell(window, window.image, x, y);
