@@ -103,7 +103,8 @@ void win_puts_shade(text_window* window, std::int16_t alignment, std::int16_t ro
 int win_move(text_window* window, std::int16_t x, std::int16_t y);
 // As win_move, but the old place keeps the window's picture.
 int win_move_no_hide(text_window* window, std::int16_t x, std::int16_t y);
-// New colours for the frame; a new background for the interior.
+// New colours for the frame; a new background for the interior, whose cells
+// keep their foregrounds. A colour of -1 keeps what the cells have.
 void win_recolor(text_window* window, std::int16_t background, std::int16_t foreground);
 // Blanks the interior cells of one row in the background colour.
 void win_clear_row(text_window* window, std::int16_t row, std::int16_t background);
