@@ -41,6 +41,13 @@ inline std::string whole_screen()
     return bytes;
 }
 
+inline text_info console_info()
+{
+    text_info info{};
+    gettextinfo(&info);
+    return info;
+}
+
 // The cell at a screen column and row of a copy taken by whole_screen.
 inline cell saved_cell(const std::string& screen, int x, int y)
 {

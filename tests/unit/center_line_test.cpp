@@ -24,13 +24,6 @@ const named_writer center_writers[] = {{"win_center_line", win_center_line},
 
 constexpr unsigned char line_attribute = 0x1E;
 
-text_info info_now()
-{
-    text_info info{};
-    gettextinfo(&info);
-    return info;
-}
-
 }  // namespace
 
 TEST_F(center_line, clears_the_line_and_centres_the_counted_characters)
@@ -80,7 +73,7 @@ TEST_F(center_line, clears_the_line_and_centres_the_counted_characters)
             const std::size_t row_start = static_cast<std::size_t>(c.cleared_row - 1) * 160;
             after.replace(row_start, 160, before, row_start, 160);
             EXPECT_EQ(after, before) << "only the cleared line changes";
-            const text_info info = info_now();
+            const text_info info = console_info();
             EXPECT_EQ(info.curx, c.cursor_x);
             EXPECT_EQ(info.cury, c.cursor_y);
         }
@@ -103,8 +96,8 @@ TEST_F(center_line, works_within_the_console_window)
     EXPECT_EQ(screen_cell(11, 4).attribute, line_attribute);
     EXPECT_EQ(screen_cell(10, 4), saved_cell(before, 10, 4));
     EXPECT_EQ(screen_cell(41, 4), saved_cell(before, 41, 4));
-    EXPECT_EQ(info_now().curx, 20);
-    EXPECT_EQ(info_now().cury, 2);
+    EXPECT_EQ(console_info().curx, 20);
+    EXPECT_EQ(console_info().cury, 2);
 }
 
 TEST_F(center_line, leading_line_feed_on_the_last_row_scrolls_the_window)
@@ -131,8 +124,8 @@ TEST_F(center_line, leading_line_feed_on_the_last_row_scrolls_the_window)
         EXPECT_EQ(screen_text(11, 40, 9), "iiii" + std::string(26, ' '));
         EXPECT_EQ(screen_text(11, 40, 10), std::string(13, ' ') + "ABCD" + std::string(13, ' '));
         EXPECT_EQ(screen_cell(24, 10).attribute, line_attribute);
-        EXPECT_EQ(info_now().curx, 18);
-        EXPECT_EQ(info_now().cury, 8);
+        EXPECT_EQ(console_info().curx, 18);
+        EXPECT_EQ(console_info().cury, 8);
     }
 }
 
@@ -146,7 +139,7 @@ TEST_F(center_line, without_memory_for_its_copy_writes_nothing)
         cell_heap_fail_take(0);
         writer.write("ABCD");
         EXPECT_EQ(whole_screen(), before);
-        EXPECT_EQ(info_now().curx, 12);
-        EXPECT_EQ(info_now().cury, 5);
+        EXPECT_EQ(console_info().curx, 12);
+        EXPECT_EQ(console_info().cury, 5);
     }
 }

@@ -65,13 +65,6 @@ cell expected_cell(const box_case& c, const std::string& before, int x, int y)
     return saved_cell(before, x, y);
 }
 
-text_info info_now()
-{
-    text_info info{};
-    gettextinfo(&info);
-    return info;
-}
-
 using draw_box = screen_test;
 
 }  // namespace
@@ -127,7 +120,7 @@ TEST_F(draw_box, frame_shadow_and_the_window_left_behind)
                 EXPECT_EQ(screen_cell(x, y), expected_cell(c, before, x, y)) << x << "," << y;
             }
         }
-        const text_info info = info_now();
+        const text_info info = console_info();
         EXPECT_EQ(info.winleft, c.window_after.left);
         EXPECT_EQ(info.wintop, c.window_after.top);
         EXPECT_EQ(info.winright, c.window_after.right);
@@ -158,7 +151,7 @@ TEST_F(draw_box, boxes_the_console_refuses_or_too_small_for_a_frame_draw_nothing
                                static_cast<std::int16_t>(r.bottom), BLUE, WHITE, 2, 8),
                   0);
         EXPECT_EQ(whole_screen(), before);
-        const text_info info = info_now();
+        const text_info info = console_info();
         EXPECT_EQ(info.winleft, 30);
         EXPECT_EQ(info.wintop, 10);
         EXPECT_EQ(info.winright, 40);

@@ -32,13 +32,6 @@ protected:
     std::string before;
 };
 
-text_info info_now()
-{
-    text_info info{};
-    gettextinfo(&info);
-    return info;
-}
-
 }  // namespace
 
 TEST_F(screen_row_writers, markup_switches_the_foreground_and_takes_no_cell)
@@ -137,10 +130,10 @@ TEST_F(screen_row_writers, leave_the_console_window_cursor_and_attribute_alone)
     window(5, 5, 20, 10);
     gotoxy(3, 2);
     textcolor(LIGHTRED);
-    const text_info start = info_now();
+    const text_info start = console_info();
     win_puts_at(1, 1, BLUE, WHITE, "outside the window");
     win_printf_at_plain(30, 20, BLUE, WHITE, "%d", 7);
-    const text_info end = info_now();
+    const text_info end = console_info();
     EXPECT_EQ(screen_text(1, 18, 1), "outside the window");
     EXPECT_EQ(end.winleft, start.winleft);
     EXPECT_EQ(end.wintop, start.wintop);
