@@ -88,7 +88,8 @@ int win_draw_box(std::int16_t left, std::int16_t top, std::int16_t right, std::i
     const int height = info.winbottom - info.wintop + 1;
 
     // The right part of the shadow starts a fifth of the box's height down,
-    // the bottom part some way in from the box's left edge.
+    // at least one row; the bottom part 15 percent of its width in from the
+    // left edge, at least two columns, so the box seems lifted off the screen.
     const int shadow_top = top + at_least(1, fifth_of_span(bottom - top));
     const int shadow_left = left + at_least(2, fifteen_percent_of_span(right - left));
     const int shadow_rows = bottom + 1 - shadow_top + 1;
