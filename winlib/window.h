@@ -124,7 +124,7 @@ void win_center_line(const char* text);
 // The same, written through cprintf.
 void win_center_line_far(const char* text);
 // Writes a text onto a screen row from a screen column, cut at the screen's
-// last column; row 0 and above are taken as row 1. Colours are not mapped
+// last column; a row below 1 is taken as row 1. Colours are not mapped
 // for monochrome. The console's window, cursor and attribute stay.
 void win_puts_at(std::int16_t column, std::int16_t row, std::int16_t background,
                  std::int16_t foreground, const char* text);
