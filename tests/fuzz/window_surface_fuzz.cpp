@@ -8,33 +8,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_control.h"
 #include "fuzz_input.h"
-#include "screen_snapshot.h"
+#include "fuzz_screen.h"
+#include "fuzz_window.h"
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
 namespace {
-
-constexpr int modes[] = {BW40, C40, BW80, C80, MONO, C4350};
-constexpr unsigned char tail_byte = 0xA5;
-
-void require(bool holds)
-{
-    if (!holds) {
-        std::abort();
-    }
-}
-
-std::size_t rectangle_cells(const text_window& w)
-{
-    return static_cast<std::size_t>(rectangle_width(w)) * static_cast<std::size_t>(rectangle_height(w));
-}
-
-std::size_t buffer_cells(const text_window& w)
-{
-    return static_cast<std::size_t>(rectangle_width(w) + 1) * static_cast<std::size_t>(rectangle_height(w) + 1);
-}
 
 struct rectangle {
     int left, top, right, bottom;
@@ -50,7 +30,7 @@ void run_one(text_window& window, fuzz_input& in)
 {
     const rectangle before_rect = rectangle_of(window);
     const proper_rect proper = window_proper(window);
-    const std::string image_before(reinterpret_cast<const char*>(window.image), buffer_cells(window) * 2);
+    const std::string image_before = image_bytes(window);
     const std::string screen_before = screen_bytes();
     const auto color = [&in] { return static_cast<std::int16_t>(in.in_range(-2, 17)); };
     const int operation = in.in_range(0, 10);
@@ -111,32 +91,13 @@ void run_one(text_window& window, fuzz_input& in)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    console_start(CONSOLE_MEMORY);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz_input in(data, size);
-    textmode(modes[in.in_range(0, 5)]);
-    fill_screen_with_pattern(in.byte());
-    text_info info{};
-    gettextinfo(&info);
-
-    const auto left = static_cast<std::int16_t>(in.in_range(-1, info.screenwidth + 1));
-    const auto top = static_cast<std::int16_t>(in.in_range(-1, info.screenheight + 1));
-    const auto right = static_cast<std::int16_t>(in.in_range(left - 1, info.screenwidth + 1));
-    const auto bottom = static_cast<std::int16_t>(in.in_range(top - 1, info.screenheight + 1));
-    const auto background = static_cast<std::int16_t>(in.in_range(0, 15));
-    const auto foreground = static_cast<std::int16_t>(in.in_range(0, 15 + 128));
-    const auto border = static_cast<std::int16_t>(in.in_range(-2, 4));
-    const auto shadow = static_cast<std::int16_t>(in.in_range(0, 3));
-
+    const text_info info = start_screen(in);
     text_window window{};
     const std::string screen_at_start = screen_bytes();
-    if (win_create(&window, left, top, right, bottom, background, foreground, border, shadow) != 0) {
+    if (create_any_window(in, info, window) != 0) {
         // Nothing happens to a record that holds no buffers.
         require(win_move(&window, 2, 2) == 1);
         win_recolor(&window, 1, 15);
@@ -145,8 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(screen_bytes() == screen_at_start);
         return 0;
     }
-    std::memset(window.image + rectangle_cells(window) * 2, tail_byte,
-                (buffer_cells(window) - rectangle_cells(window)) * 2);
     while (!in.empty()) {
         run_one(window, in);
     }
