@@ -7,8 +7,8 @@
 
 struct console_backend;
 
-constexpr int max_screen_width = 80;
-constexpr int max_screen_height = 50;
+constexpr std::size_t max_screen_width = 80;
+constexpr std::size_t max_screen_height = 50;
 
 struct console_state {
     int mode = 3;

@@ -108,7 +108,7 @@ int cprintf(const char* format, ...)
         return length;
     }
     std::vector<char> large(size + 1);
-    std::vsnprintf(large.data(), large.size(), format, again);
+    (void)std::vsnprintf(large.data(), large.size(), format, again);
     va_end(again);
     write_bytes(large.data(), size);
     return length;

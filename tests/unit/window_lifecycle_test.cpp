@@ -261,9 +261,9 @@ TEST_F(window_lifecycle, a_window_one_row_high_gets_its_top_row_only)
     EXPECT_EQ(screen_cell(15, 5), (cell{205, 31}));
     EXPECT_EQ(screen_cell(20, 5), (cell{187, 31}));
     // No shadow cell is painted although the rectangle has room for them.
-    const std::size_t row_six = (5 * 80 + 9) * 2;
+    const std::size_t row_six = std::size_t{5 * 80 + 9} * 2;
     EXPECT_EQ(screen_cell(10, 6).character, static_cast<unsigned char>(before[row_six]));
-    EXPECT_EQ(screen_cell(21, 5).character, static_cast<unsigned char>(before[(4 * 80 + 20) * 2]));
+    EXPECT_EQ(screen_cell(21, 5).character, static_cast<unsigned char>(before[std::size_t{4 * 80 + 20} * 2]));
 }
 
 TEST_F(window_lifecycle, create_refuses_rectangles_off_the_screen)
