@@ -1,8 +1,9 @@
 // The file services behind the converter: open, read a record, end-of-file
 // test, move back a record, write a record, close. The converter calls them
-// in the order of a one-record-at-a-time rewrite; behind them the file is
-// reached through a shared mapping of one bounded window at a time, so that
-// a record costs no system call.
+// in the order of a one-record-at-a-time rewrite; behind them a record costs
+// no system call. Where records change, the file is reached through a shared
+// mapping of one bounded window at a time, made ready for stores ahead of
+// the reads; where nothing changes, it is read a megabyte at a time.
 //
 // What holds, whatever the path taken inside:
 // - a write lands only on the record read last, and stores only the bytes
@@ -14,7 +15,8 @@
 //   "end", so records appended meanwhile are read;
 // - a file shortened by another process reads as ending there;
 // - whatever was written is with the operating system when the write
-//   returns.
+//   returns;
+// - the memory held is the same whatever the file's size.
 #pragma once
 
 #include <array>
@@ -27,27 +29,29 @@
 // FIFO, socket or device), beside the errno values.
 constexpr int CONTROL_FILE_NOT_REGULAR = -1;
 
-constexpr std::size_t PLAIN_CHUNK_SIZE = 64 * 1024;
-
 struct control_file {
     int descriptor;
     std::int64_t position;    // where the next read or write begins
     std::int64_t known_size;  // the size when last looked at
-    // The mapped window of the file, or null.
+    // What was read ahead, as read.
+    unsigned char* chunk;
+    std::int64_t chunk_start;
+    std::size_t chunk_length;
+    // The mapped window, or null.
     unsigned char* window;
     std::int64_t window_start;
     std::int64_t writable_end;  // the window is ready for stores up to here
-    // Set when the mapping failed or faulted: plain reads and writes from
-    // then on, which give a failing file system its error code.
+    bool window_took_stores;
+    // Set when the mapping failed or faulted: the file is read and written
+    // with positioned calls from then on, which give a failing file system
+    // its error code.
     bool plain;
-    // The record read last, as it was read.
+    // The record read last, as it was read (in the read-ahead, or copied out
+    // of the window), or a length of 0 once written or when short.
     std::int64_t read_start;
     std::size_t read_length;
-    std::array<unsigned char, CTL_RECORD_SIZE> as_read;
-    // Read-ahead of the plain path.
-    std::int64_t chunk_start;
-    std::size_t chunk_length;
-    std::array<unsigned char, PLAIN_CHUNK_SIZE> chunk;
+    const unsigned char* as_read;
+    std::array<unsigned char, CTL_RECORD_SIZE> window_copy;
     int error;  // of the last failure: an errno value or CONTROL_FILE_NOT_REGULAR
 };
 

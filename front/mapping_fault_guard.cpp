@@ -1,11 +1,11 @@
 #include "front/mapping_fault_guard.h"
 
-#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
+
+#include "front/control_record.h"
 
 namespace {
 
@@ -78,34 +78,29 @@ bool guarded_copy_from_mapping(void* destination, const unsigned char* mapped,
         return false;
     }
     arm(mapped, length);
-    std::memcpy(destination, mapped, length);
+    // Whole records are the rule, and a copy of a known size compiles to a
+    // few vector moves.
+    if (length == CTL_RECORD_SIZE) {
+        std::memcpy(destination, mapped, CTL_RECORD_SIZE);
+    } else {
+        std::memcpy(destination, mapped, length);
+    }
     disarm();
     return true;
 }
 
-bool guarded_store_changes(unsigned char* mapped, const unsigned char* before,
-                           const unsigned char* after, std::size_t length)
+bool guarded_store_bytes(unsigned char* mapped, const unsigned char* source,
+                         const unsigned char* offsets, std::size_t count)
 {
     if (sigsetjmp(fault_return, 0) != 0) {
         return false;
     }
-    arm(mapped, length);
-    // Word by word to find the changes quickly, byte by byte to store them.
-    std::size_t at = 0;
-    for (; at < length; at += sizeof(std::uint64_t)) {
-        const std::size_t span = std::min(sizeof(std::uint64_t), length - at);
-        std::uint64_t before_word = 0;
-        std::uint64_t after_word = 0;
-        std::memcpy(&before_word, before + at, span);
-        std::memcpy(&after_word, after + at, span);
-        if (before_word == after_word) {
-            continue;
-        }
-        for (std::size_t byte = at; byte < at + span; ++byte) {
-            if (after[byte] != before[byte]) {
-                mapped[byte] = after[byte];
-            }
-        }
+    if (count == 0) {
+        return true;
+    }
+    arm(mapped, static_cast<std::size_t>(offsets[count - 1]) + 1);  // offsets ascend
+    for (std::size_t at = 0; at < count; ++at) {
+        mapped[offsets[at]] = source[offsets[at]];
     }
     disarm();
     return true;

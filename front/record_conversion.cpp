@@ -1,10 +1,29 @@
 #include "front/record_conversion.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "console/console_control.h"
+#include "front/byte_lanes.h"
 
 namespace {
 
 constexpr auto RECORD_SIZE = static_cast<long>(CTL_RECORD_SIZE);
+
+// The file layer reads the record sixteen bytes at a time right after this,
+// and a wide load over a fresh one-byte store stalls the processor for as
+// long as the store takes to land; so the byte goes in with its whole lane.
+void set_privacy(ctl_record* record, unsigned char privacy)
+{
+    constexpr std::size_t privacy_offset = offsetof(ctl_record, privacy);
+    constexpr std::size_t lane_offset = privacy_offset - privacy_offset % BYTE_LANE_SIZE;
+    unsigned char* lane_bytes = reinterpret_cast<unsigned char*>(record) + lane_offset;
+    byte_lane place{};
+    place[privacy_offset - lane_offset] = 0xFF;
+    const byte_lane value = byte_lane{} + privacy;
+    const byte_lane lane = (load_lane(lane_bytes) & ~place) | (value & place);
+    std::memcpy(lane_bytes, &lane, sizeof lane);
+}
 
 conversion_report failed(long record, int error)
 {
@@ -55,7 +74,7 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
         if (record.status == STATUS_PASSED_OVER) {
             continue;
         }
-        record.privacy = privacy;
+        set_privacy(&record, privacy);
         if (control_file_move_back(file) == -1) {
             return failed(record_number, file->error);
         }

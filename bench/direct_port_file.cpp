@@ -1,0 +1,64 @@
+// The file services as a direct port would have them: every call one or two
+// system calls, the record read, moved back over and written whole. Linked
+// into msgveil_direct_port in place of the real file layer, so that the
+// benchmark has the same program with the plain calls to compare with.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "front/control_file.h"
+
+int control_file_open(control_file* file, const char* path)
+{
+    file->descriptor = open(path, O_RDWR);
+    file->error = file->descriptor < 0 ? errno : 0;
+    return file->error;
+}
+
+long control_file_read(control_file* file, ctl_record* record)
+{
+    const ssize_t got = read(file->descriptor, record, CTL_RECORD_SIZE);
+    file->error = got < 0 ? errno : 0;
+    return got;
+}
+
+// As the DOS library's eof: where the position is against how long the file is.
+int control_file_at_end(control_file* file)
+{
+    struct stat status {};
+    fstat(file->descriptor, &status);
+    return lseek(file->descriptor, 0, SEEK_CUR) >= status.st_size ? 1 : 0;
+}
+
+int control_file_move_back(control_file* file)
+{
+    if (lseek(file->descriptor, -static_cast<off_t>(CTL_RECORD_SIZE), SEEK_CUR) == -1) {
+        file->error = errno;
+        return -1;
+    }
+    return 0;
+}
+
+long control_file_write(control_file* file, const ctl_record* record)
+{
+    const ssize_t written = write(file->descriptor, record, CTL_RECORD_SIZE);
+    file->error = written < 0 ? errno : 0;
+    return written;
+}
+
+int control_file_close(control_file* file)
+{
+    return close(file->descriptor) == 0 ? 0 : errno;
+}
+
+const char* control_file_error_text(int error)
+{
+    return std::strerror(error);
+}
+
+void control_file_inject_fault(control_file_fault, long, int) {}
+
+void control_file_clear_faults() {}

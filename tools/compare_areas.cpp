@@ -1,0 +1,102 @@
+// Says what a run of msgveil changed in a control file, from a copy taken
+// before it:
+//
+//   compare_areas BEFORE AFTER
+//
+// prints one line such as "10000 records: 8571 made public, 0 made private,
+// 1428 passed over, 1 left as it was" and ends with status 1 when anything
+// else changed: a byte other than a record's privacy byte, a passed-over
+// record, record 0, or the file's length.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "front/control_record.h"
+
+namespace {
+
+struct file_closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using file_handle = std::unique_ptr<std::FILE, file_closer>;
+
+struct change_count {
+    long records = 0;
+    long made_public = 0;
+    long made_private = 0;
+    long passed_over = 0;
+    long unchanged = 0;
+    long stray_changes = 0;  // bytes that had no business changing
+    bool lengths_differ = false;
+};
+
+void count_record(long number, const ctl_record& before, const ctl_record& after,
+                  change_count* count)
+{
+    const auto* old_bytes = reinterpret_cast<const unsigned char*>(&before);
+    const auto* new_bytes = reinterpret_cast<const unsigned char*>(&after);
+    const bool may_change = number > 0 && before.status != STATUS_PASSED_OVER;
+    for (std::size_t at = 0; at < CTL_RECORD_SIZE; ++at) {
+        if (old_bytes[at] != new_bytes[at] &&
+            (!may_change || at != offsetof(ctl_record, privacy))) {
+            ++count->stray_changes;
+        }
+    }
+    ++count->records;
+    if (number > 0 && before.status == STATUS_PASSED_OVER) {
+        ++count->passed_over;
+    } else if (before.privacy == after.privacy) {
+        ++count->unchanged;
+    } else if (after.privacy == PRIVACY_PUBLIC) {
+        ++count->made_public;
+    } else if (after.privacy == PRIVACY_PRIVATE) {
+        ++count->made_private;
+    } else {
+        ++count->stray_changes;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: compare_areas BEFORE AFTER\n");
+        return 2;
+    }
+    const file_handle before_file(std::fopen(argv[1], "rb"));
+    const file_handle after_file(std::fopen(argv[2], "rb"));
+    if (!before_file || !after_file) {
+        std::perror(!before_file ? argv[1] : argv[2]);
+        return 2;
+    }
+    change_count count;
+    for (long number = 0;; ++number) {
+        ctl_record before{};
+        ctl_record after{};
+        const std::size_t old_length = std::fread(&before, 1, sizeof before, before_file.get());
+        const std::size_t new_length = std::fread(&after, 1, sizeof after, after_file.get());
+        if (old_length != new_length) {
+            count.lengths_differ = true;
+        }
+        if (old_length < sizeof before || new_length < sizeof after) {
+            // A trailing piece is no record; it must stay as it was.
+            if (std::memcmp(&before, &after, std::min(old_length, new_length)) != 0) {
+                ++count.stray_changes;
+            }
+            break;
+        }
+        count_record(number, before, after, &count);
+    }
+    std::printf("%ld records: %ld made public, %ld made private, %ld passed over, "
+                "%ld left as they were\n",
+                count.records, count.made_public, count.made_private, count.passed_over,
+                count.unchanged);
+    if (count.stray_changes > 0 || count.lengths_differ) {
+        std::printf("unexpected: %ld other bytes changed%s\n", count.stray_changes,
+                    count.lengths_differ ? ", and the length changed" : "");
+        return 1;
+    }
+    return 0;
+}
