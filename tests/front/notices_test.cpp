@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "front/notices.h"
+#include "process_capture.h"
+#include "screen_fixture.h"
+
+namespace {
+
+// The notice window's text columns and its top row.
+constexpr int TEXT_LEFT = 6;
+constexpr int TEXT_RIGHT = 73;
+constexpr int NOTICE_TOP = 15;
+
+constexpr int WHITE_ON_RED = 0x4F;
+constexpr int YELLOW_ON_RED = 0x4E;
+
+struct shown_piece {
+    int row;
+    const char* text;
+    int attribute;
+};
+
+struct notice_case {
+    std::int16_t kind;
+    const char* text;
+    std::vector<const char*> lines;  // rows 1 to 4 as shown
+    std::vector<shown_piece> pieces;
+};
+
+std::vector<console_event> siren(unsigned tone_milliseconds)
+{
+    std::vector<console_event> events;
+    for (unsigned hertz = 800; hertz >= 100; hertz -= 100) {
+        events.push_back({EVENT_SOUND, hertz});
+        events.push_back({EVENT_DELAY, tone_milliseconds});
+    }
+    events.push_back({EVENT_NOSOUND, 0});
+    return events;
+}
+
+void expect_events(const std::vector<console_event>& actual,
+                   const std::vector<console_event>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t at = 0; at < expected.size(); ++at) {
+        EXPECT_EQ(actual[at].kind, expected[at].kind) << "event " << at;
+        EXPECT_EQ(actual[at].value, expected[at].value) << "event " << at;
+    }
+}
+
+void expect_notice(const process_ending& ending, const notice_case& entry)
+{
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(captured_line(ending, TEXT_LEFT, TEXT_RIGHT, NOTICE_TOP + row),
+                  entry.lines[static_cast<std::size_t>(row - 1)])
+            << "kind " << entry.kind << ", row " << row;
+    }
+    for (const shown_piece& piece : entry.pieces) {
+        EXPECT_EQ(attribute_of_text(ending, TEXT_LEFT, TEXT_RIGHT, NOTICE_TOP + piece.row,
+                                    piece.text),
+                  piece.attribute)
+            << "kind " << entry.kind << ": " << piece.text;
+    }
+    // The frame, in white on red, and the black shadow.
+    EXPECT_EQ(captured_character(ending, 5, NOTICE_TOP), 218);
+    EXPECT_EQ(captured_attribute(ending, 5, NOTICE_TOP), WHITE_ON_RED);
+    EXPECT_EQ(captured_character(ending, 76, 21), 219);
+    EXPECT_EQ(captured_attribute(ending, 76, 21), 0);
+}
+
+const std::vector<notice_case>& notices_that_end_the_run()
+{
+    static const std::vector<notice_case> cases{
+        {NOTICE_USAGE,
+         nullptr,
+         {"Insuffecient Command Line Parameters", "", "First Param:   /PUBLIC or /PRIVATE",
+          "Second Param:  <MESSAGE AREA PATH>"},
+         {{1, "Insuffecient", YELLOW_ON_RED},
+          {3, "First Param:", WHITE_ON_RED},
+          {3, "/PUBLIC or /PRIVATE", YELLOW_ON_RED},
+          {4, "Second Param:", WHITE_ON_RED},
+          {4, "<MESSAGE AREA PATH>", YELLOW_ON_RED}}},
+        {NOTICE_BAD_MODE,
+         nullptr,
+         {"First Parameter", "MUST Be Either", "/PUBLIC  or /PRIVATE", ""},
+         {{1, "First Parameter", YELLOW_ON_RED},
+          {2, "MUST Be Either", YELLOW_ON_RED},
+          {3, "/PUBLIC", WHITE_ON_RED},
+          {3, "or", YELLOW_ON_RED},
+          {3, "/PRIVATE", WHITE_ON_RED}}},
+        // The path's markup is obeyed: what follows "//Y" turns yellow.
+        {NOTICE_OPEN_FAILED,
+         "/bbs//Yarea/MESSAGE.CTL",
+         {"", "Unable To Open", "/bbsarea/MESSAGE.CTL", ""},
+         {{2, "Unable To Open", YELLOW_ON_RED},
+          {3, "/bbs", WHITE_ON_RED},
+          {3, "area/MESSAGE.CTL", YELLOW_ON_RED}}},
+    };
+    return cases;
+}
+
+TEST(notices, each_ending_notice_shows_its_lines_sounds_the_siren_and_ends_with_status_1)
+{
+    for (const notice_case& entry : notices_that_end_the_run()) {
+        const process_ending ending = run_to_end([&] {
+            reset_console();
+            show_notice(entry.kind, entry.text);
+        });
+        EXPECT_FALSE(ending.returned) << "kind " << entry.kind;
+        EXPECT_EQ(ending.status, 1) << "kind " << entry.kind;
+        expect_notice(ending, entry);
+        expect_events(ending.events, siren(50));
+    }
+}
+
+TEST(notices, the_reading_error_sounds_a_short_siren_pauses_and_gives_the_screen_back)
+{
+    reset_console();
+    fill_screen_pattern();
+    const std::string before = whole_screen();
+    const process_ending ending = run_to_end([] {
+        reset_console();
+        fill_screen_pattern();
+        show_notice(NOTICE_CONVERT_FAILED, "/bbs//Yarea");
+    });
+    EXPECT_TRUE(ending.returned);
+    EXPECT_EQ(ending.screen, before);
+    std::vector<console_event> expected = siren(25);
+    expected.push_back({EVENT_DELAY, 3500});
+    expect_events(ending.events, expected);
+}
+
+}  // namespace
