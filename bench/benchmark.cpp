@@ -200,9 +200,9 @@ area make_area(const settings& options, long size, const workload& kind)
     made.directory = options.work + "/" + std::to_string(size) + "-" + kind.name;
     made.control_path = made.directory + "/MESSAGE.CTL";
     made.kind = &kind;
-    const child_run run = run_redirected({options.make_area, "--privacy", kind.privacy,
-                                          "--pass-every", kind.pass_every, made.directory,
-                                          std::to_string(size)});
+    const child_run run =
+        run_redirected({options.make_area, "--privacy", kind.privacy, "--pass-every",
+                        kind.pass_every, made.directory, std::to_string(size)});
     if (run.status != 0) {
         std::fprintf(stderr, "make_area failed for %s\n", made.directory.c_str());
         std::exit(1);
@@ -245,8 +245,8 @@ double time_bulk_pass(const area& target, bool write_back)
         if (got <= 0) {
             break;
         }
-        if (write_back && pwrite(descriptor, chunk.data(), static_cast<std::size_t>(got),
-                                 offset) != got) {
+        if (write_back &&
+            pwrite(descriptor, chunk.data(), static_cast<std::size_t>(got), offset) != got) {
             std::perror("reference write");
             std::exit(1);
         }
@@ -374,8 +374,8 @@ progress_figures measure_progress_line(const settings& options, const char* self
     progress_figures figures;
     std::FILE* result = std::fopen(result_path.c_str(), "r");
     if (run.status != 0 || result == nullptr ||
-        std::fscanf(result, "%lf %lf", &figures.win_printf_seconds,
-                    &figures.vsnprintf_seconds) != 2) {
+        std::fscanf(result, "%lf %lf", &figures.win_printf_seconds, &figures.vsnprintf_seconds) !=
+            2) {
         std::fprintf(stderr, "the progress line could not be timed\n");
         std::exit(1);
     }

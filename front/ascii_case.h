@@ -7,13 +7,12 @@
 constexpr unsigned char ascii_upper(unsigned char character)
 {
     return character >= 'a' && character <= 'z' ? static_cast<unsigned char>(character - 32)
-                                                  : character;
+                                                : character;
 }
 
 // As strnicmp: the first `length` bytes of both texts, stopping at a NUL of
 // either. True when they are equal without regard to the case of a-z.
-constexpr bool equal_ignoring_ascii_case(const char* left, const char* right,
-                                         std::size_t length)
+constexpr bool equal_ignoring_ascii_case(const char* left, const char* right, std::size_t length)
 {
     for (std::size_t at = 0; at < length; ++at) {
         const auto left_character = static_cast<unsigned char>(left[at]);

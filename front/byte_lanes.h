@@ -24,8 +24,7 @@ inline bool lane_is_zero(byte_lane lane)
 }
 
 // Whether two runs of bytes, a whole number of lanes long, differ anywhere.
-inline bool lanes_differ(const unsigned char* left, const unsigned char* right,
-                         std::size_t length)
+inline bool lanes_differ(const unsigned char* left, const unsigned char* right, std::size_t length)
 {
     byte_lane difference{};
     for (std::size_t at = 0; at < length; at += BYTE_LANE_SIZE) {

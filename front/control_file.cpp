@@ -200,8 +200,7 @@ struct record_changes {
 
 // Sixteen bytes at a time first: most of a record never changes, and most
 // records written change nothing at all.
-void find_changes(const unsigned char* before, const unsigned char* after,
-                  record_changes* changes)
+void find_changes(const unsigned char* before, const unsigned char* after, record_changes* changes)
 {
     changes->count = 0;
     if (!lanes_differ(before, after, CTL_RECORD_SIZE)) {
@@ -247,8 +246,7 @@ bool plain_store_changes(control_file* file, const unsigned char* after,
 bool store_changes(control_file* file, const unsigned char* after, const record_changes& changes)
 {
     const std::int64_t offset = file->read_start;
-    const bool in_one_window =
-        window_start_of(offset) == window_start_of(offset + RECORD_SIZE - 1);
+    const bool in_one_window = window_start_of(offset) == window_start_of(offset + RECORD_SIZE - 1);
     if (in_one_window && (window_covers(file, offset) || map_window(file, offset))) {
         make_ready_for_stores(file, offset + RECORD_SIZE);
         file->window_took_stores = true;

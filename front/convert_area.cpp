@@ -26,8 +26,7 @@ void show_status_window(text_window* status_window, std::int16_t mode)
 {
     create_status_window(status_window);
     win_puts(status_window, WIN_CENTER, 1, STATUS_BACKGROUND, WHITE, "MSGVEIL 1.1");
-    win_puts(status_window, WIN_CENTER, 3, STATUS_BACKGROUND, YELLOW,
-             "Converting All Messages To");
+    win_puts(status_window, WIN_CENTER, 3, STATUS_BACKGROUND, YELLOW, "Converting All Messages To");
     win_puts(status_window, WIN_CENTER, 4, STATUS_BACKGROUND, YELLOW,
              mode == MODE_PUBLIC ? "PUBLIC Messages" : "PRIVATE Messages");
     win_show(status_window);

@@ -71,8 +71,7 @@ void mapping_guard_remove()
     sigaction(SIGBUS, &earlier_action, nullptr);
 }
 
-bool guarded_copy_from_mapping(void* destination, const unsigned char* mapped,
-                               std::size_t length)
+bool guarded_copy_from_mapping(void* destination, const unsigned char* mapped, std::size_t length)
 {
     if (sigsetjmp(fault_return, 0) != 0) {
         return false;

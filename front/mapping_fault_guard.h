@@ -15,8 +15,7 @@ void mapping_guard_install();
 void mapping_guard_remove();
 
 // False when the mapping faulted; nothing is then known about the bytes.
-bool guarded_copy_from_mapping(void* destination, const unsigned char* mapped,
-                               std::size_t length);
+bool guarded_copy_from_mapping(void* destination, const unsigned char* mapped, std::size_t length);
 // Stores source[offset] into mapped[offset] for each of the offsets given,
 // which ascend:
 // only the bytes that change, so bytes another process changed meanwhile are

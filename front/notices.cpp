@@ -12,9 +12,9 @@ namespace {
 constexpr std::int16_t NOTICE_BACKGROUND = RED;
 
 enum notice_writer {
-    WRITE_LINE,               // the line's own text, markup obeyed
-    WRITE_TEXT_WITH_MARKUP,   // the caller's text, markup obeyed
-    WRITE_TEXT_AS_TYPED,      // the caller's text, slashes and all
+    WRITE_LINE,              // the line's own text, markup obeyed
+    WRITE_TEXT_WITH_MARKUP,  // the caller's text, markup obeyed
+    WRITE_TEXT_AS_TYPED,     // the caller's text, slashes and all
 };
 
 struct notice_line {
@@ -53,12 +53,11 @@ void write_line(text_window* window, const notice_line& line, const char* text)
         win_puts(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, line.text);
         break;
     case WRITE_TEXT_WITH_MARKUP:
-        win_printf(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, "%s",
-                   text);
+        win_printf(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, "%s", text);
         break;
     case WRITE_TEXT_AS_TYPED:
-        win_printf_plain(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground,
-                         "%s", text);
+        win_printf_plain(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, "%s",
+                         text);
         break;
     }
 }

@@ -20,9 +20,9 @@ constexpr int CONVERSION_SHORT_WRITE = -3;
 
 struct conversion_report {
     conversion_outcome outcome;
-    int error;          // for CONVERSION_FAILED
-    long record;        // the record being worked on when the run ended
-    int stop_signal;    // for CONVERSION_STOPPED
+    int error;        // for CONVERSION_FAILED
+    long record;      // the record being worked on when the run ended
+    int stop_signal;  // for CONVERSION_STOPPED
 };
 
 // Shows the message number of the record read last, before the next is read.

@@ -4,7 +4,7 @@
 
 #include "winlib/window.h"
 
-constexpr std::int16_t STATUS_BACKGROUND = 1;  // BLUE
+constexpr std::int16_t STATUS_BACKGROUND = 1;   // BLUE
 constexpr std::int16_t STATUS_FOREGROUND = 15;  // WHITE
 
 // Builds it, hidden, in the record (which must hold no buffers).

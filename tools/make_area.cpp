@@ -43,10 +43,9 @@ struct area_plan {
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: make_area [--privacy private|public|mixed] [--pass-every N] "
-                 "[--status S] [--first-number N] [--trailing BYTES] [--name NAME] "
-                 "DIRECTORY RECORDS\n");
+    std::fprintf(stderr, "usage: make_area [--privacy private|public|mixed] [--pass-every N] "
+                         "[--status S] [--first-number N] [--trailing BYTES] [--name NAME] "
+                         "DIRECTORY RECORDS\n");
     return 2;
 }
 

@@ -59,8 +59,8 @@ TEST(convert_area, changes_only_the_privacy_byte_of_records_not_passed_over)
         {"all passed over", record_run(5, STATUS_PASSED_OVER, PRIVACY_PRIVATE), MODE_PUBLIC},
         {"already converted", record_run(5, 0, PRIVACY_PUBLIC), MODE_PUBLIC},
         {"message number 40000", record_run(3, 0, PRIVACY_PRIVATE, 39999), MODE_PUBLIC},
-        {"trailing piece",
-         records({record_run(3, 0, PRIVACY_PRIVATE), file_bytes(50, 0)}), MODE_PUBLIC},
+        {"trailing piece", records({record_run(3, 0, PRIVACY_PRIVATE), file_bytes(50, 0)}),
+         MODE_PUBLIC},
         {"a piece only", file_bytes(100, 0), MODE_PRIVATE},
         // More than the file layer's window, so that it moves on.
         {"many records", record_run(20000, 0, PRIVACY_PRIVATE), MODE_PUBLIC},
@@ -90,8 +90,7 @@ TEST(convert_area, finds_the_control_file_by_either_spelling_of_the_area_path_an
         const area_directory area;
         const file_bytes bytes = record_run(3, 0, PRIVACY_PRIVATE);
         write_file(area.path() + "/" + entry.file_name, bytes);
-        const process_ending ending =
-            run_conversion(area.path() + entry.separator, MODE_PUBLIC);
+        const process_ending ending = run_conversion(area.path() + entry.separator, MODE_PUBLIC);
         EXPECT_TRUE(ending.returned) << entry.file_name << entry.separator;
         EXPECT_TRUE(read_file(area.path() + "/" + entry.file_name) ==
                     converted(bytes, PRIVACY_PUBLIC))
@@ -156,8 +155,7 @@ TEST(convert_area, a_control_file_that_cannot_be_opened_gets_its_notice_and_stat
         {"missing directory", nullptr, "No such file or directory"},
         {"missing file", [](const area_directory&) {}, "No such file or directory"},
         {"directory named so",
-         [](const area_directory& area) { make_directory(area.control_path()); },
-         "Is a directory"},
+         [](const area_directory& area) { make_directory(area.control_path()); }, "Is a directory"},
         {"FIFO named so", [](const area_directory& area) { make_fifo(area.control_path()); },
          "Not a regular file"},
     };
@@ -179,8 +177,7 @@ TEST(convert_area, a_control_file_that_cannot_be_opened_gets_its_notice_and_stat
             << entry.name;
         // The status window stays under the notice.
         EXPECT_EQ(status_row(ending, 3), "Converting All Messages To") << entry.name;
-        EXPECT_EQ(ending.error_output,
-                  "msgveil: " + control_path + ": " + entry.reason + "\n")
+        EXPECT_EQ(ending.error_output, "msgveil: " + control_path + ": " + entry.reason + "\n")
             << entry.name;
         EXPECT_EQ(path_exists(control_path), existed) << entry.name << ": nothing is created";
     }
@@ -202,8 +199,7 @@ TEST(convert_area, a_read_only_control_file_is_left_alone)
         convert_area(area.path().c_str(), MODE_PUBLIC);
     });
     EXPECT_EQ(ending.status, 1);
-    EXPECT_EQ(ending.error_output,
-              "msgveil: " + area.control_path() + ": Permission denied\n");
+    EXPECT_EQ(ending.error_output, "msgveil: " + area.control_path() + ": Permission denied\n");
     EXPECT_TRUE(read_file(area.control_path()) == bytes);
 }
 
@@ -243,8 +239,7 @@ TEST(convert_area, a_failing_read_move_or_write_ends_with_the_reading_error_and_
             << entry.name;
         // The notice is gone after its pause; the status window stays with
         // the last number it showed, that of record 1.
-        EXPECT_EQ(captured_line(ending, NOTICE_TEXT_LEFT, NOTICE_TEXT_RIGHT, 17), "")
-            << entry.name;
+        EXPECT_EQ(captured_line(ending, NOTICE_TEXT_LEFT, NOTICE_TEXT_RIGHT, 17), "") << entry.name;
         EXPECT_EQ(status_row(ending, 1), "MSGVEIL 1.1") << entry.name;
         EXPECT_EQ(status_row(ending, 4), "PUBLIC Messages") << entry.name;
         EXPECT_EQ(status_row(ending, 5), "Message # 11") << entry.name;

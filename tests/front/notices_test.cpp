@@ -60,9 +60,9 @@ void expect_notice(const process_ending& ending, const notice_case& entry)
             << "kind " << entry.kind << ", row " << row;
     }
     for (const shown_piece& piece : entry.pieces) {
-        EXPECT_EQ(attribute_of_text(ending, TEXT_LEFT, TEXT_RIGHT, NOTICE_TOP + piece.row,
-                                    piece.text),
-                  piece.attribute)
+        EXPECT_EQ(
+            attribute_of_text(ending, TEXT_LEFT, TEXT_RIGHT, NOTICE_TOP + piece.row, piece.text),
+            piece.attribute)
             << "kind " << entry.kind << ": " << piece.text;
     }
     // The frame, in white on red, and the black shadow.

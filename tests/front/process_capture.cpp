@@ -68,8 +68,7 @@ std::string read_all(int descriptor)
     }
 }
 
-template <typename value>
-value take(const std::string& bytes, std::size_t* at)
+template <typename value> value take(const std::string& bytes, std::size_t* at)
 {
     value taken{};
     if (*at + sizeof taken <= bytes.size()) {

@@ -14,8 +14,8 @@
 #include "console/console_control.h"
 
 struct process_ending {
-    bool returned;  // the code came back instead of ending the process
-    int status;     // the exit status asked for, when it did not return
+    bool returned;       // the code came back instead of ending the process
+    int status;          // the exit status asked for, when it did not return
     std::string screen;  // 80 x 25 cells, character and attribute
     text_info info;
     std::vector<console_event> events;

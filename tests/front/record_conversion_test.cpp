@@ -42,8 +42,8 @@ TEST(record_conversion, the_progress_shows_every_number_but_the_last_as_a_signed
     EXPECT_EQ(progress_of(record_run(3, 0, PRIVACY_PRIVATE, 10)), (numbers{10, 11}));
     // Passed-over records are shown as well; a trailing piece is read like a
     // record, which shows the number before it, but is no record itself.
-    EXPECT_EQ(progress_of(records({record(0, 0, 1), record(1, 40000, 1), record(2, 7, 1),
-                                   file_bytes(10, 0)})),
+    EXPECT_EQ(progress_of(records(
+                  {record(0, 0, 1), record(1, 40000, 1), record(2, 7, 1), file_bytes(10, 0)})),
               (numbers{0, -25536, 7}));
 }
 
