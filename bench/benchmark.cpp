@@ -79,6 +79,7 @@ struct child_run {
 std::vector<char*> argument_vector(std::vector<std::string>& arguments)
 {
     std::vector<char*> vector;
+    vector.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         vector.push_back(argument.data());
     }
@@ -204,7 +205,7 @@ area make_area(const settings& options, long size, const workload& kind)
         run_redirected({options.make_area, "--privacy", kind.privacy, "--pass-every",
                         kind.pass_every, made.directory, std::to_string(size)});
     if (run.status != 0) {
-        std::fprintf(stderr, "make_area failed for %s\n", made.directory.c_str());
+        (void)std::fprintf(stderr, "make_area failed for %s\n", made.directory.c_str());
         std::exit(1);
     }
     return made;
@@ -228,7 +229,7 @@ double time_file_layer(area& target)
     control_file_close(&file);
     const double seconds = seconds_since(start);
     if (report.outcome != CONVERSION_DONE) {
-        std::fprintf(stderr, "conversion failed on %s\n", target.control_path.c_str());
+        (void)std::fprintf(stderr, "conversion failed on %s\n", target.control_path.c_str());
         std::exit(1);
     }
     return seconds;
@@ -236,7 +237,7 @@ double time_file_layer(area& target)
 
 double time_bulk_pass(const area& target, bool write_back)
 {
-    static std::array<unsigned char, 1024 * 1024> chunk;
+    static std::array<unsigned char, std::size_t{1024} * 1024> chunk;
     const auto start = clock_type::now();
     const int descriptor = open(target.control_path.c_str(), O_RDWR);
     off_t offset = 0;
@@ -274,8 +275,8 @@ child_run run_program(const std::string& program, area& target, bool in_terminal
     std::vector<std::string> arguments{program, target.next_keyword(), target.directory};
     child_run run = in_terminal ? run_in_terminal(arguments) : run_redirected(arguments);
     if (run.status != 0) {
-        std::fprintf(stderr, "%s ended with status %d on %s\n", program.c_str(), run.status,
-                     target.directory.c_str());
+        (void)std::fprintf(stderr, "%s ended with status %d on %s\n", program.c_str(), run.status,
+                           target.directory.c_str());
         std::exit(1);
     }
     return run;
@@ -324,7 +325,7 @@ __attribute__((format(printf, 1, 2))) void format_bare(const char* format, ...)
     std::array<char, 100> text;
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text.data(), text.size(), format, arguments);
+    (void)std::vsnprintf(text.data(), text.size(), format, arguments);
     va_end(arguments);
     format_sink = text[10];
 }
@@ -355,9 +356,9 @@ int time_progress_line(const char* result_path)
     if (result == nullptr) {
         return 1;
     }
-    std::fprintf(result, "%.9f %.9f\n", median(written) / PROGRESS_LINES,
-                 median(formatted) / PROGRESS_LINES);
-    std::fclose(result);
+    (void)std::fprintf(result, "%.9f %.9f\n", median(written) / PROGRESS_LINES,
+                       median(formatted) / PROGRESS_LINES);
+    (void)std::fclose(result);
     win_destroy(&status_window);
     return 0;
 }
@@ -371,15 +372,20 @@ progress_figures measure_progress_line(const settings& options, const char* self
 {
     const std::string result_path = options.work + "/progress-line.txt";
     const child_run run = run_in_terminal({self, "--progress-line", result_path});
-    progress_figures figures;
+    std::array<char, 128> text{};
     std::FILE* result = std::fopen(result_path.c_str(), "r");
-    if (run.status != 0 || result == nullptr ||
-        std::fscanf(result, "%lf %lf", &figures.win_printf_seconds, &figures.vsnprintf_seconds) !=
-            2) {
-        std::fprintf(stderr, "the progress line could not be timed\n");
+    const bool read = result != nullptr && std::fgets(text.data(), text.size(), result) != nullptr;
+    if (result != nullptr) {
+        (void)std::fclose(result);
+    }
+    char* end = nullptr;
+    progress_figures figures;
+    figures.win_printf_seconds = std::strtod(text.data(), &end);
+    figures.vsnprintf_seconds = std::strtod(end, nullptr);
+    if (run.status != 0 || !read || figures.vsnprintf_seconds <= 0) {
+        (void)std::fprintf(stderr, "the progress line could not be timed\n");
         std::exit(1);
     }
-    std::fclose(result);
     return figures;
 }
 
@@ -412,9 +418,9 @@ void print_report(const std::vector<measurement>& results, const progress_figure
             layer_met = layer_met && result.file_layer_ratio <= 2.0;
             whole_met = whole_met && result.direct_port_ratio >= 15.0;
             terminal_met = terminal_met && result.terminal_ratio <= 1.1;
-            bytes_met = bytes_met && result.terminal_bytes <= 256 * 1024;
+            bytes_met = bytes_met && result.terminal_bytes <= 256L * 1024;
         }
-        memory_met = memory_met && result.peak_kib <= 8 * 1024;
+        memory_met = memory_met && result.peak_kib <= 8L * 1024;
         for (const measurement& smallest : results) {
             if (smallest.kind == result.kind && smallest.size == results.front().size) {
                 memory_met = memory_met && result.peak_kib - smallest.peak_kib <= 1024;
@@ -449,7 +455,7 @@ bool read_settings(int argc, char** argv, settings* options)
         } else if (option == "--work") {
             options->work = value;
         } else if (option == "--runs") {
-            options->runs = std::max(1, std::atoi(value));
+            options->runs = std::max(1, static_cast<int>(std::strtol(value, nullptr, 10)));
         } else if (option == "--sizes") {
             options->sizes.clear();
             for (const char* number = value; *number != '\0';) {
@@ -478,15 +484,16 @@ int main(int argc, char** argv)
     console_start(CONSOLE_MEMORY);
     settings options;
     if (!read_settings(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: msgveil_benchmark --msgveil PATH --direct-port PATH "
-                             "--make-area PATH --work DIRECTORY [--sizes N,N,...] [--runs N]\n");
+        (void)std::fprintf(stderr,
+                           "usage: msgveil_benchmark --msgveil PATH --direct-port PATH "
+                           "--make-area PATH --work DIRECTORY [--sizes N,N,...] [--runs N]\n");
         return 2;
     }
     mkdir(options.work.c_str(), 0755);
     std::vector<measurement> results;
     for (const long size : options.sizes) {
         for (const workload& kind : workloads) {
-            std::fprintf(stderr, "measuring %ld records, %s ...\n", size, kind.name);
+            (void)std::fprintf(stderr, "measuring %ld records, %s ...\n", size, kind.name);
             results.push_back(measure(options, size, kind));
         }
     }

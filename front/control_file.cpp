@@ -23,10 +23,10 @@
 namespace {
 
 // A megabyte read at a time costs no more per byte than a bulk copy.
-constexpr std::size_t CHUNK_SIZE = 1024 * 1024;
+constexpr std::size_t CHUNK_SIZE = std::size_t{1024} * 1024;
 // Two megabytes: the kernel can then map large page-cache folios whole,
 // while the memory held stays small and fixed.
-constexpr std::int64_t WINDOW_SIZE = 2 * 1024 * 1024;
+constexpr std::int64_t WINDOW_SIZE = std::int64_t{2} * 1024 * 1024;
 // How far ahead the window is made ready for stores in one call: far enough
 // to save the page faults, near enough to stay cheap where few records
 // change.

@@ -35,7 +35,7 @@ void show_status_window(text_window* status_window, std::int16_t mode)
 void report_conversion_failure(const char* control_path, long record, const char* reason)
 {
     char subject[CONTROL_PATH_SIZE + 32];
-    std::snprintf(subject, sizeof subject, "%s: record %ld", control_path, record);
+    (void)std::snprintf(subject, sizeof subject, "%s: record %ld", control_path, record);
     report_failure(subject, reason);
 }
 
@@ -61,8 +61,8 @@ void convert_area(const char* area_path, std::int16_t mode)
     if (report.outcome == CONVERSION_STOPPED) {
         control_file_close(&file);
         char reason[64];
-        std::snprintf(reason, sizeof reason, "stopped by signal %d before record %ld",
-                      report.stop_signal, report.record);
+        (void)std::snprintf(reason, sizeof reason, "stopped by signal %d before record %ld",
+                            report.stop_signal, report.record);
         report_failure(control_path.data(), reason);
         end_process(128 + report.stop_signal);
     }

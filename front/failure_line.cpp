@@ -2,17 +2,20 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <string>
 
 void report_failure(const char* subject, const char* reason)
 {
     if (isatty(STDERR_FILENO) != 0) {
         return;
     }
+    std::string line = "msgveil: ";
     if (subject != nullptr) {
-        std::fprintf(stderr, "msgveil: %s: %s\n", subject, reason);
-    } else {
-        std::fprintf(stderr, "msgveil: %s\n", reason);
+        line += subject;
+        line += ": ";
     }
-    std::fflush(stderr);
+    line += reason;
+    line += '\n';
+    // One write, so that the line arrives whole.
+    (void)write(STDERR_FILENO, line.data(), line.size());
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     console_defer_stop_signals();
     _setcursortype(_NOCURSOR);
     clrscr();
-    std::atexit(exit_banner);
+    (void)std::atexit(exit_banner);
 
     if (argc < 3) {
         report_failure(nullptr, "usage: msgveil /PUBLIC|/PRIVATE <message area path>");

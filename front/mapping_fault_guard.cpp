@@ -28,7 +28,7 @@ void on_bus_error(int signal_number, siginfo_t* info, void*)
     // real fault recurs as soon as this returns; a sent one is sent again.
     sigaction(SIGBUS, &earlier_action, nullptr);
     if (info->si_code <= 0) {
-        raise(signal_number);
+        (void)raise(signal_number);
     }
 }
 

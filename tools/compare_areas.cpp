@@ -17,7 +17,7 @@
 namespace {
 
 struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+    void operator()(std::FILE* file) const { (void)std::fclose(file); }
 };
 using file_handle = std::unique_ptr<std::FILE, file_closer>;
 
@@ -62,7 +62,7 @@ void count_record(long number, const ctl_record& before, const ctl_record& after
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: compare_areas BEFORE AFTER\n");
+        (void)std::fprintf(stderr, "usage: compare_areas BEFORE AFTER\n");
         return 2;
     }
     const file_handle before_file(std::fopen(argv[1], "rb"));

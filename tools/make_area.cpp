@@ -43,9 +43,9 @@ struct area_plan {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_area [--privacy private|public|mixed] [--pass-every N] "
-                         "[--status S] [--first-number N] [--trailing BYTES] [--name NAME] "
-                         "DIRECTORY RECORDS\n");
+    (void)std::fprintf(stderr, "usage: make_area [--privacy private|public|mixed] [--pass-every N] "
+                               "[--status S] [--first-number N] [--trailing BYTES] [--name NAME] "
+                               "DIRECTORY RECORDS\n");
     return 2;
 }
 
@@ -84,15 +84,14 @@ bool read_plan(int argc, char** argv, area_plan* plan)
             }
         } else if (option == "--name") {
             plan->name = value;
-        } else if (!read_number(value, &number)) {
-            return false;
-        } else if (option == "--pass-every") {
+        } else if (read_number(value, &number) && option == "--pass-every") {
             plan->pass_every = number;
-        } else if (option == "--status" && number <= 255) {
+        } else if (read_number(value, &number) && option == "--status" && number <= 255) {
             plan->status = static_cast<unsigned char>(number);
-        } else if (option == "--first-number") {
+        } else if (read_number(value, &number) && option == "--first-number") {
             plan->first_number = number;
-        } else if (option == "--trailing" && number < static_cast<long>(CTL_RECORD_SIZE)) {
+        } else if (read_number(value, &number) && option == "--trailing" &&
+                   number < static_cast<long>(CTL_RECORD_SIZE)) {
             plan->trailing = number;
         } else {
             return false;

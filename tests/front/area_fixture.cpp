@@ -30,7 +30,8 @@ file_bytes record(unsigned char status, std::uint16_t msg_number, unsigned char 
 {
     file_bytes bytes(CTL_RECORD_SIZE);
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        bytes[at] = static_cast<unsigned char>(msg_number * 7 + at * 13 + 5);
+        bytes[at] =
+            static_cast<unsigned char>(static_cast<std::size_t>(msg_number) * 7 + at * 13 + 5);
     }
     bytes[0] = status;
     bytes[1] = static_cast<unsigned char>(msg_number & 0xFF);

@@ -50,6 +50,25 @@ void convert_next(control_file* file, ctl_record* record, long number)
     ASSERT_EQ(control_file_write(file, record), 128) << "record " << number;
 }
 
+void no_progress(void*, std::int16_t) {}
+
+struct file_change {
+    std::string path;
+    long at_progress;  // after this many progress lines
+    long progress_lines = 0;
+    void (*change)(const std::string& path);
+};
+
+void change_at_progress(void* context, std::int16_t)
+{
+    auto* change = static_cast<file_change*>(context);
+    if (change->progress_lines++ == change->at_progress) {
+        change->change(change->path);
+    }
+}
+
+}  // namespace
+
 TEST(control_file, a_write_keeps_what_another_process_changed_in_the_record_meanwhile)
 {
     const area_directory area;
@@ -99,29 +118,12 @@ TEST(control_file, a_write_lands_only_on_the_record_just_read)
     EXPECT_TRUE(read_file(area.control_path()) == expected);
 }
 
-void no_progress(void*, std::int16_t) {}
-
-struct file_change {
-    std::string path;
-    long at_progress;  // after this many progress lines
-    long progress_lines = 0;
-    void (*change)(const std::string& path);
-};
-
-void change_at_progress(void* context, std::int16_t)
-{
-    auto* change = static_cast<file_change*>(context);
-    if (change->progress_lines++ == change->at_progress) {
-        change->change(change->path);
-    }
-}
-
 TEST(control_file, records_appended_during_the_run_are_converted)
 {
     const area_directory area;
     write_file(area.control_path(), record_run(3, 0, PRIVACY_PRIVATE));
     file_change append{area.control_path(), 1, 0, [](const std::string& path) {
-                           write_elsewhere(path, 3 * 128, record_run(2, 0, PRIVACY_PRIVATE, 3));
+                           write_elsewhere(path, 3L * 128, record_run(2, 0, PRIVACY_PRIVATE, 3));
                        }};
     opened_file opened(area.control_path());
     const conversion_report report =
@@ -173,7 +175,7 @@ TEST(control_file, a_full_file_system_fails_the_write_instead_of_the_process)
     // A sparse control file, and the rest of the file system filled up.
     const std::string path = mount_point + "/MESSAGE.CTL";
     const int descriptor = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_EQ(ftruncate(descriptor, 1024 * 1024), 0);
+    ASSERT_EQ(ftruncate(descriptor, off_t{1024} * 1024), 0);
     close(descriptor);
     const int filler = open((mount_point + "/filler").c_str(), O_CREAT | O_WRONLY, 0644);
     const file_bytes block(4096, 1);
@@ -190,5 +192,3 @@ TEST(control_file, a_full_file_system_fails_the_write_instead_of_the_process)
     EXPECT_EQ(report.error, ENOSPC);
     EXPECT_EQ(report.record, 1);
 }
-
-}  // namespace

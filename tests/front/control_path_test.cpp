@@ -13,6 +13,8 @@ std::string control_path_of(const char* area_path)
     return control_path.data();
 }
 
+}  // namespace
+
 TEST(control_path, the_file_name_follows_one_separator)
 {
     EXPECT_EQ(control_path_of("/bbs/msgs/area1"), "/bbs/msgs/area1/MESSAGE.CTL");
@@ -27,5 +29,3 @@ TEST(control_path, an_area_path_of_the_longest_length_fits_whole)
     const std::string area(AREA_PATH_LIMIT, 'a');
     EXPECT_EQ(control_path_of(area.c_str()), area + "/MESSAGE.CTL");
 }
-
-}  // namespace

@@ -42,6 +42,31 @@ struct conversion_case {
     std::int16_t mode;
 };
 
+void make_fifo(const std::string& path)
+{
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+}
+
+void make_directory(const std::string& path)
+{
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+}
+
+struct open_failure_case {
+    const char* name;
+    void (*prepare)(const area_directory& area);
+    const char* reason;
+};
+
+struct fault_case {
+    const char* name;
+    control_file_fault fault;
+    long call;
+    const char* reason;
+};
+
+}  // namespace
+
 TEST(convert_area, changes_only_the_privacy_byte_of_records_not_passed_over)
 {
     const conversion_case cases[] = {
@@ -133,22 +158,6 @@ TEST(convert_area, an_area_path_of_85_characters_is_converted)
     EXPECT_TRUE(read_file(path + "/MESSAGE.CTL") == converted(bytes, PRIVACY_PUBLIC));
 }
 
-void make_fifo(const std::string& path)
-{
-    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-}
-
-void make_directory(const std::string& path)
-{
-    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
-}
-
-struct open_failure_case {
-    const char* name;
-    void (*prepare)(const area_directory& area);
-    const char* reason;
-};
-
 TEST(convert_area, a_control_file_that_cannot_be_opened_gets_its_notice_and_status_1)
 {
     const open_failure_case cases[] = {
@@ -202,13 +211,6 @@ TEST(convert_area, a_read_only_control_file_is_left_alone)
     EXPECT_EQ(ending.error_output, "msgveil: " + area.control_path() + ": Permission denied\n");
     EXPECT_TRUE(read_file(area.control_path()) == bytes);
 }
-
-struct fault_case {
-    const char* name;
-    control_file_fault fault;
-    long call;
-    const char* reason;
-};
 
 TEST(convert_area, a_failing_read_move_or_write_ends_with_the_reading_error_and_status_2)
 {
@@ -266,5 +268,3 @@ TEST(convert_area, the_status_window_names_the_mode_and_shows_the_number_in_yell
     EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 10, "Message #"), 0x1F);
     EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 10, "-25536"), 0x1E);
 }
-
-}  // namespace

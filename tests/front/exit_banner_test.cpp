@@ -11,6 +11,8 @@ constexpr int LIGHT_CYAN_ON_BLUE = 0x1B;
 constexpr int WHITE_ON_BLUE = 0x1F;
 constexpr int LIGHT_RED_ON_BLUE = 0x1C;
 
+}  // namespace
+
 TEST(exit_banner, leaves_the_banner_over_the_screen_the_whole_window_and_the_cursor_at_79_24)
 {
     const process_ending ending = run_to_end([] {
@@ -44,5 +46,3 @@ TEST(exit_banner, leaves_the_banner_over_the_screen_the_whole_window_and_the_cur
     EXPECT_EQ(ending.info.curx, 79);
     EXPECT_EQ(ending.info.cury, 24);
 }
-
-}  // namespace

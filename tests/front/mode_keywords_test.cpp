@@ -9,6 +9,8 @@ struct keyword_case {
     std::int16_t mode;
 };
 
+}  // namespace
+
 TEST(mode_keywords, a_keyword_selects_its_mode_as_a_prefix_and_without_regard_to_case)
 {
     const keyword_case cases[] = {
@@ -37,5 +39,3 @@ TEST(mode_keywords, a_keyword_selects_its_mode_as_a_prefix_and_without_regard_to
         EXPECT_EQ(mode_of_keyword(entry.argument), entry.mode) << '"' << entry.argument << '"';
     }
 }
-
-}  // namespace

@@ -103,6 +103,8 @@ const std::vector<notice_case>& notices_that_end_the_run()
     return cases;
 }
 
+}  // namespace
+
 TEST(notices, each_ending_notice_shows_its_lines_sounds_the_siren_and_ends_with_status_1)
 {
     for (const notice_case& entry : notices_that_end_the_run()) {
@@ -133,5 +135,3 @@ TEST(notices, the_reading_error_sounds_a_short_siren_pauses_and_gives_the_screen
     expected.push_back({EVENT_DELAY, 3500});
     expect_events(ending.events, expected);
 }
-
-}  // namespace

@@ -34,8 +34,8 @@ void send(const void* bytes, std::size_t length)
 // Sends the picture of the moment and leaves without exit handlers.
 [[noreturn]] void report_and_leave(bool returned, int status)
 {
-    std::fflush(stderr);
-    std::string screen(static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT * 2), '\0');
+    (void)std::fflush(stderr);
+    std::string screen(std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 2, '\0');
     gettext(1, 1, SCREEN_WIDTH, SCREEN_HEIGHT, screen.data());
     text_info info{};
     gettextinfo(&info);
@@ -90,7 +90,7 @@ process_ending run_to_end(const std::function<void()>& code)
     char error_path[] = "/tmp/msgveil-stderr-XXXXXX";
     const int error_file = mkstemp(error_path);
     unlink(error_path);
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         close(pipe_ends[0]);
@@ -110,7 +110,7 @@ process_ending run_to_end(const std::function<void()>& code)
     std::size_t at = 0;
     ending.returned = take<bool>(bytes, &at);
     ending.status = take<int>(bytes, &at);
-    const std::size_t screen_bytes = static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT * 2);
+    constexpr std::size_t screen_bytes = std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 2;
     if (at + screen_bytes <= bytes.size()) {
         ending.screen = bytes.substr(at, screen_bytes);
     }

@@ -34,19 +34,6 @@ std::vector<std::int16_t> progress_of(const file_bytes& bytes)
     return progress.numbers;
 }
 
-TEST(record_conversion, the_progress_shows_every_number_but_the_last_as_a_signed_16_bit_value)
-{
-    using numbers = std::vector<std::int16_t>;
-    EXPECT_EQ(progress_of({}), numbers{});
-    EXPECT_EQ(progress_of(record_run(1, 0, PRIVACY_PRIVATE, 10)), numbers{});
-    EXPECT_EQ(progress_of(record_run(3, 0, PRIVACY_PRIVATE, 10)), (numbers{10, 11}));
-    // Passed-over records are shown as well; a trailing piece is read like a
-    // record, which shows the number before it, but is no record itself.
-    EXPECT_EQ(progress_of(records(
-                  {record(0, 0, 1), record(1, 40000, 1), record(2, 7, 1), file_bytes(10, 0)})),
-              (numbers{0, -25536, 7}));
-}
-
 // Another process rewrites a record while the run is near it.
 void rewrite_next_records(void* context, std::int16_t msg_number)
 {
@@ -58,6 +45,21 @@ void rewrite_next_records(void* context, std::int16_t msg_number)
         pwrite(descriptor, changed.data(), changed.size(), 4 * 128 + 20);  // passed over
         close(descriptor);
     }
+}
+
+}  // namespace
+
+TEST(record_conversion, the_progress_shows_every_number_but_the_last_as_a_signed_16_bit_value)
+{
+    using numbers = std::vector<std::int16_t>;
+    EXPECT_EQ(progress_of({}), numbers{});
+    EXPECT_EQ(progress_of(record_run(1, 0, PRIVACY_PRIVATE, 10)), numbers{});
+    EXPECT_EQ(progress_of(record_run(3, 0, PRIVACY_PRIVATE, 10)), (numbers{10, 11}));
+    // Passed-over records are shown as well; a trailing piece is read like a
+    // record, which shows the number before it, but is no record itself.
+    EXPECT_EQ(progress_of(records(
+                  {record(0, 0, 1), record(1, 40000, 1), record(2, 7, 1), file_bytes(10, 0)})),
+              (numbers{0, -25536, 7}));
 }
 
 TEST(record_conversion, only_privacy_bytes_are_stored_so_changes_made_meanwhile_stay)
@@ -81,5 +83,3 @@ TEST(record_conversion, only_privacy_bytes_are_stored_so_changes_made_meanwhile_
     }
     EXPECT_TRUE(read_file(path) == expected);
 }
-
-}  // namespace
