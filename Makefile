@@ -4,7 +4,7 @@ TEST_DIR ?= build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all test demo lint format format-check fuzz fuzz-build fuzz-smoke fuzz-run clean
+.PHONY: all test demo bench install lint format format-check fuzz fuzz-build fuzz-smoke fuzz-run clean
 
 all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -17,8 +17,31 @@ test:
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-demo:
-	@echo "msgveil itself is not built yet: there is no program to run on a sample area."
+# A sample area of mixed messages, every seventh passed over, made public in
+# the terminal; then what changed in its control file.
+DEMO_AREA = $(BUILD_DIR)/demo-area
+DEMO_RECORDS ?= 200000
+
+demo: all
+	@rm -rf $(DEMO_AREA) $(BUILD_DIR)/demo-before.ctl
+	@$(BUILD_DIR)/tools/make_area --privacy mixed --pass-every 7 $(DEMO_AREA) $(DEMO_RECORDS)
+	@cp $(DEMO_AREA)/MESSAGE.CTL $(BUILD_DIR)/demo-before.ctl
+	$(BUILD_DIR)/msgveil /PUBLIC $(DEMO_AREA)
+	@$(BUILD_DIR)/tools/compare_areas $(BUILD_DIR)/demo-before.ctl $(DEMO_AREA)/MESSAGE.CTL
+
+# Areas of 10,000 to 1,000,000 records in build/bench-areas (about 400 MB);
+# BENCH_ARGS="--sizes 10000,100000 --runs 5" for a shorter run.
+BENCH_ARGS ?=
+
+bench: all
+	$(BUILD_DIR)/bench/msgveil_benchmark --msgveil $(BUILD_DIR)/msgveil \
+		--direct-port $(BUILD_DIR)/bench/msgveil_direct_port \
+		--make-area $(BUILD_DIR)/tools/make_area --work $(BUILD_DIR)/bench-areas $(BENCH_ARGS)
+
+# The program to $(PREFIX)/bin, its manual page to $(PREFIX)/share/man/man1;
+# DESTDIR puts both under a staging root.
+install: all
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Static analysis over every source that the test tree compiles.
 SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
