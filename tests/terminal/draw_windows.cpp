@@ -1,0 +1,214 @@
+// Draws windows through the library on whatever standard output is, for the
+// tests that look at a real terminal or at the plain-text output.
+//
+//   draw_windows SCENE DIRECTORY
+//
+// SCENE is one of: windows, hidden_cursor, wait, defer, crash, throttle,
+// goes_away, plain. Files in DIRECTORY: `screen` (the console's screen as it
+// should look, written once the picture is complete) and `ready` (the
+// process id, written when the program waits for a signal); each appears
+// whole, under its name, when it is complete.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/console_control.h"
+#include "winlib/window.h"
+
+namespace {
+
+std::string directory;
+
+// Records the console's screen in memory: a line "width height cursor_x
+// cursor_y cursor_visible", then each row's cells as hexadecimal pairs.
+void record_screen(bool cursor_visible)
+{
+    text_info info{};
+    gettextinfo(&info);
+    std::string cells(static_cast<std::size_t>(info.screenwidth) * info.screenheight * 2, '\0');
+    gettext(1, 1, info.screenwidth, info.screenheight, cells.data());
+    const std::string path = directory + "/screen";
+    FILE* file = std::fopen((path + ".part").c_str(), "w");
+    if (file == nullptr) {
+        std::exit(90);
+    }
+    std::fprintf(file, "%d %d %d %d %d\n", info.screenwidth, info.screenheight,
+                 info.winleft + info.curx - 1, info.wintop + info.cury - 1,
+                 cursor_visible ? 1 : 0);
+    for (int y = 0; y < info.screenheight; ++y) {
+        for (int x = 0; x < info.screenwidth * 2; ++x) {
+            std::fprintf(file, "%02x",
+                         static_cast<unsigned char>(cells[static_cast<std::size_t>(
+                             y * info.screenwidth * 2 + x)]));
+        }
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
+    std::rename((path + ".part").c_str(), path.c_str());
+}
+
+void write_ready()
+{
+    const std::string path = directory + "/ready";
+    FILE* file = std::fopen((path + ".part").c_str(), "w");
+    if (file == nullptr) {
+        std::exit(91);
+    }
+    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
+    std::fclose(file);
+    std::rename((path + ".part").c_str(), path.c_str());
+}
+
+// Windows kept for the whole run, as a program keeps the ones it leaves on
+// the screen.
+text_window status_window{};
+text_window overlapping_window{};
+text_window corner_window{};
+text_window banner_window{};
+
+// A blue screen with two overlapping shadowed windows, every character in
+// every attribute, a path with an escape byte in it, and a window over the
+// bottom-right cell.
+void draw_picture()
+{
+    textbackground(BLUE);
+    textcolor(WHITE);
+    clrscr();
+    cputs(" msgveil test picture");
+
+    win_create(&status_window, 4, 3, 40, 9, CYAN, WHITE, BORDER_DOUBLE, SHADOW_GREY);
+    win_show(&status_window);
+    win_puts(&status_window, WIN_CENTER, 2, -1, YELLOW, "Status //Wwindow");
+    win_printf(&status_window, WIN_LEFT, 4, -1, -1, "Message %d", 1234);
+
+    win_create(&overlapping_window, 30, 6, 60, 11, RED, LIGHTGRAY, BORDER_SINGLE, SHADOW_DIM);
+    win_show(&overlapping_window);
+    win_puts(&overlapping_window, WIN_RIGHT, 2, -1, -1, "on top");
+
+    // Row after row of 64 characters, each in the attribute of its number.
+    unsigned char cells[64 * 2];
+    for (int row = 0; row < 4; ++row) {
+        for (int i = 0; i < 64; ++i) {
+            const auto value = static_cast<unsigned char>(row * 64 + i);
+            cells[i * 2] = value;
+            cells[i * 2 + 1] = value;
+        }
+        puttext(9, 14 + row, 72, 14 + row, cells);
+    }
+
+    gotoxy(2, 20);
+    textcolor(LIGHTGREEN);
+    cputs("C:\\AREA\x1b[2J\x1b[31mNOT RED");
+
+    win_create(&corner_window, 66, 21, 80, 25, GREEN, BLACK, BORDER_SINGLE, SHADOW_NONE);
+    win_show(&corner_window);
+    win_puts(&corner_window, WIN_CENTER, 2, -1, -1, "corner");
+    gotoxy(11, 22);
+}
+
+void draw_banner()
+{
+    win_create(&banner_window, 20, 10, 60, 14, BLUE, YELLOW, BORDER_DOUBLE, SHADOW_NONE);
+    win_show(&banner_window);
+    win_puts(&banner_window, WIN_CENTER, 2, -1, -1, "stopped by a signal");
+    gotoxy(1, 24);
+    record_screen(true);
+}
+
+// The status row of a long conversion: one row, written again and again.
+void draw_progress(int count)
+{
+    clrscr();
+    win_create(&status_window, 20, 8, 60, 12, BLUE, WHITE, BORDER_DOUBLE, SHADOW_NONE);
+    win_show(&status_window);
+    for (int i = 1; i <= count; ++i) {
+        win_printf(&status_window, WIN_PAD, 2, -1, -1, " Converting message %d", i);
+    }
+}
+
+void draw_plain()
+{
+    clrscr();
+    cputs("msgveil\r\n\r\n  indented   \r\n");
+    win_create(&status_window, 3, 5, 12, 7, BLACK, WHITE, BORDER_DOUBLE, SHADOW_NONE);
+    win_show(&status_window);
+    gotoxy(1, 9);
+    cputs("C:\\AREA\x1b[2J");
+    // Blank characters at the end of a row are cut like spaces.
+    const unsigned char blanks[] = {'x', 7, 0, 7, 255, 7, ' ', 7};
+    puttext(1, 11, 4, 11, blanks);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: draw_windows SCENE DIRECTORY\n");
+        return 2;
+    }
+    const std::string scene = argv[1];
+    directory = argv[2];
+
+    if (scene == "windows" || scene == "hidden_cursor") {
+        draw_picture();
+        const bool visible = scene == "windows";
+        _setcursortype(visible ? _NORMALCURSOR : _NOCURSOR);
+        record_screen(visible);
+        return 0;
+    }
+    if (scene == "wait" || scene == "crash" || scene == "goes_away") {
+        _setcursortype(_NOCURSOR);
+        draw_picture();
+        record_screen(false);
+        console_flush();
+        write_ready();
+        if (scene == "crash") {
+            delay(300);
+            std::abort();
+        }
+        if (scene == "wait") {
+            // Long enough for any test to do what it does to the terminal.
+            for (int i = 0; i < 600; ++i) {
+                delay(100);
+            }
+            return 0;
+        }
+        // A frame every few milliseconds while the terminal goes away.
+        for (int i = 0; i < 300; ++i) {
+            gotoxy(2, 1);
+            cprintf(" frame %d", i);
+            delay(10);
+        }
+        return 0;
+    }
+    if (scene == "defer") {
+        console_defer_stop_signals();
+        _setcursortype(_NOCURSOR);
+        std::atexit([] {
+            _setcursortype(_NORMALCURSOR);
+            draw_banner();
+        });
+        draw_picture();
+        write_ready();
+        while (console_stop_signal() == 0) {
+            delay(60'000);
+        }
+        std::exit(128 + console_stop_signal());
+    }
+    if (scene == "throttle") {
+        _setcursortype(_NOCURSOR);
+        draw_progress(100'000);
+        record_screen(false);
+        return 0;
+    }
+    if (scene == "plain") {
+        draw_plain();
+        return 0;
+    }
+    std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
+    return 2;
+}

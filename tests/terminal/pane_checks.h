@@ -1,0 +1,53 @@
+// Pieces that the terminal tests share: script lines, and the checks that a
+// terminal was given back as it was found.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "pane_picture.h"
+#include "tmux_session.h"
+
+// A script line that keeps the last command's exit status in a file that
+// appears whole.
+inline std::string keep_status(const std::string& name)
+{
+    return "echo $? > " + name + ".part; mv " + name + ".part " + name + "\n";
+}
+
+// The end of every pane script: the terminal settings as the shell finds
+// them after the program, then the pane stays as it is.
+inline const char* report_and_stay = "stty -a > stty 2>&1\ntouch done\nexec sleep 600\n";
+
+inline bool echo_is_on(const std::string& stty_report)
+{
+    std::istringstream words(stty_report);
+    std::string word;
+    bool seen = false;
+    while (words >> word) {
+        if (word == "echo") {
+            seen = true;
+        } else if (word == "-echo") {
+            return false;
+        }
+    }
+    return seen;
+}
+
+// Cursor shown, auto-wrap on, echo on, and nothing in the alternate screen.
+inline void expect_terminal_given_back(const tmux_session& session, const std::string& stty_file)
+{
+    EXPECT_EQ(session.query("#{cursor_flag} #{wrap_flag} #{alternate_on}"), "1 1 0");
+    EXPECT_TRUE(echo_is_on(session.read_file(stty_file))) << session.read_file(stty_file);
+}
+
+inline void expect_pane_shows(const tmux_session& session, const recorded_screen& screen,
+                              int columns, int rows, bool utf8)
+{
+    const auto differences =
+        picture_differences(read_pane_picture(session.capture(), columns, rows), screen, utf8);
+    EXPECT_TRUE(differences.empty()) << differences.size() << " cells differ, first "
+                                     << differences.front();
+}

@@ -1,0 +1,197 @@
+// Every way a drawing program can end or stop gives the terminal back:
+// cursor shown, colours reset, auto-wrap on, echo on.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "pane_checks.h"
+
+namespace {
+
+// The shell runs the program as a job of its own, in the foreground, as an
+// interactive shell would, and goes on when the program ends by Ctrl-C or
+// Ctrl-\ (a script would end with it).
+const char* job_control = "set -m\ntrap : INT QUIT\n";
+
+// After the program the shell prints text at the cursor.
+std::string job_script(const tmux_session& session, const std::string& scene)
+{
+    return job_control + session.program(scene, "C.UTF-8") + "\n" + keep_status("status") +
+           "printf after\n" + report_and_stay;
+}
+
+void send_signal(const tmux_session& session, int signal)
+{
+    const int pid = std::stoi(session.read_file("ready"));
+    ASSERT_EQ(::kill(pid, signal), 0);
+}
+
+// The shell's text after the program (it stands after the shell's report of
+// the job's end) is in the terminal's own colours.
+void expect_text_after_in_plain_colours(const tmux_session& session)
+{
+    const pane_picture pane = read_pane_picture(session.capture(), 80, 25);
+    for (const auto& row : pane) {
+        std::string text;
+        for (const pane_cell& cell : row) {
+            text += cell.glyph;
+        }
+        const std::size_t at = text.find("after");
+        if (at == std::string::npos) {
+            continue;
+        }
+        for (std::size_t x = at; x < at + 5; ++x) {
+            EXPECT_EQ(row[x].foreground, 39) << "column " << x + 1;
+            EXPECT_EQ(row[x].background, 49) << "column " << x + 1;
+            EXPECT_FALSE(row[x].blink) << "column " << x + 1;
+        }
+        return;
+    }
+    ADD_FAILURE() << "the shell's text is not on the screen";
+}
+
+struct ending_case {
+    const char* name;
+    const char* scene;
+    const char* keys;  // typed, or empty to send the signal
+    int signal;
+};
+
+void PrintTo(const ending_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ending_signal : public testing::TestWithParam<ending_case> {};
+
+TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
+{
+    const ending_case& c = GetParam();
+    tmux_session session(80, 25);
+    session.start(job_script(session, c.scene));
+    ASSERT_TRUE(session.wait_for_file("ready"));
+    if (c.signal != SIGABRT) {
+        // Keys typed while the program runs do not reach its screen.
+        session.type_keys("typed");
+        const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
+        expect_pane_shows(session, screen, 80, 25, true);
+        if (std::string(c.keys).empty()) {
+            send_signal(session, c.signal);
+        } else {
+            session.type_keys(c.keys);
+        }
+    }
+    ASSERT_TRUE(session.wait_for_file("done"));
+    EXPECT_EQ(session.read_file("status"), std::to_string(128 + c.signal) + "\n");
+    expect_terminal_given_back(session, "stty");
+    expect_text_after_in_plain_colours(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    signals, ending_signal,
+    testing::Values(ending_case{"interrupt_key", "wait", "C-c", SIGINT},
+                    ending_case{"quit_key", "wait", "C-\\", SIGQUIT},
+                    ending_case{"terminate", "wait", "", SIGTERM},
+                    ending_case{"hangup", "wait", "", SIGHUP},
+                    ending_case{"abort", "crash", "", SIGABRT}),
+    [](const testing::TestParamInfo<ending_case>& info) { return info.param.name; });
+
+char process_state(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(')');
+    return after_name == std::string::npos || after_name + 2 >= text.size() ? '?'
+                                                                            : text[after_name + 2];
+}
+
+bool eventually(const std::function<bool()>& holds, double seconds = 20)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// Ctrl-Z gives the terminal back before the program stops; `fg` sets it up
+// again and the program draws its whole picture anew over what the shell
+// wrote meanwhile.
+TEST(terminal_stop, gives_the_terminal_back_and_repaints_on_continuing)
+{
+    tmux_session session(80, 25);
+    session.start(job_control + session.program("wait", "C.UTF-8") + "\n" +
+                  keep_status("stop_status") + "stty -a > stty_stopped 2>&1\n"
+                  "printf '\\033[H\\033[2J'\n"
+                  "touch stopped\n"
+                  "while [ ! -e resume ]; do sleep 0.02; done\n"
+                  "fg > /dev/null\n" +
+                  keep_status("status") + report_and_stay);
+    ASSERT_TRUE(session.wait_for_file("ready"));
+    const int pid = std::stoi(session.read_file("ready"));
+    session.type_keys("C-z");
+    ASSERT_TRUE(session.wait_for_file("stopped"));
+    EXPECT_EQ(process_state(pid), 'T');
+    EXPECT_EQ(session.read_file("stop_status"), std::to_string(128 + SIGTSTP) + "\n");
+    EXPECT_EQ(session.query("#{cursor_flag} #{wrap_flag}"), "1 1");
+    EXPECT_TRUE(echo_is_on(session.read_file("stty_stopped")));
+
+    session.touch("resume");
+    const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
+    EXPECT_TRUE(eventually([&] {
+        return picture_differences(read_pane_picture(session.capture(), 80, 25), screen, true)
+            .empty();
+    }));
+    expect_pane_shows(session, screen, 80, 25, true);
+    EXPECT_EQ(session.query("#{cursor_flag} #{wrap_flag}"), "0 0");
+
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    ASSERT_TRUE(session.wait_for_file("done"));
+    EXPECT_EQ(session.read_file("status"), std::to_string(128 + SIGINT) + "\n");
+    expect_terminal_given_back(session, "stty");
+}
+
+// A program that takes the stop signals itself: its delay ends early, its
+// exit handler draws the last picture, and then the terminal is given back.
+TEST(deferred_stop_signal, lets_the_program_draw_its_last_picture_first)
+{
+    tmux_session session(80, 25);
+    session.start(session.program("defer", "C.UTF-8") + "\n" + keep_status("status") +
+                  report_and_stay);
+    ASSERT_TRUE(session.wait_for_file("ready"));
+    send_signal(session, SIGTERM);
+    // Well within the minute the program's delay would have lasted.
+    ASSERT_TRUE(session.wait_for_file("done", 20));
+    EXPECT_EQ(session.read_file("status"), std::to_string(128 + SIGTERM) + "\n");
+    const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
+    expect_pane_shows(session, screen, 80, 25, true);
+    EXPECT_EQ(session.query("#{cursor_x} #{cursor_y}"), "0 23");
+    expect_terminal_given_back(session, "stty");
+    EXPECT_EQ(session.read_file("stderr"), "");
+}
+
+// The terminal goes away while the program draws (its pane is killed); the
+// program, which does not take the hangup, goes on and ends as usual.
+TEST(terminal_gone, ends_the_drawing_not_the_program)
+{
+    tmux_session session(80, 25);
+    session.start("trap '' HUP\n" + session.program("goes_away", "C.UTF-8") + "\n" +
+                  keep_status("status") + "touch done\n");
+    ASSERT_TRUE(session.wait_for_file("ready"));
+    (void)session.tmux({"kill-server"});
+    ASSERT_TRUE(session.wait_for_file("done", 30));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    EXPECT_EQ(session.read_file("stderr"), "");
+}
+
+}  // namespace
