@@ -1,5 +1,6 @@
 // The console's state, shared by the console's own translation units and its
-// backends. Nothing outside console/ includes this header.
+// backends. Nothing outside console/ includes this header but the tests of
+// the console's own parts.
 #pragma once
 
 #include <array>

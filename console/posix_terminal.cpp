@@ -135,7 +135,7 @@ void set_terminal_farewell(std::string_view bytes)
     const std::sig_atomic_t next = 1 - current_farewell;
     farewell_bytes& spare = farewells[static_cast<std::size_t>(next)];
     spare.length = std::min(bytes.size(), spare.bytes.size());
-    std::memcpy(spare.bytes.data(), bytes.data(), spare.length);
+    std::copy_n(bytes.begin(), spare.length, spare.bytes.begin());
     current_farewell = next;
 }
 
