@@ -31,6 +31,10 @@ public:
 
     void screen_changed() override
     {
+        console_state& state = console();
+        if (take_changes(picture_, view_of(state))) {
+            forget_changed_cells(state);
+        }
         const std::int64_t now = coarse_milliseconds();
         if (frame_due(throttle_, now)) {
             draw(now);

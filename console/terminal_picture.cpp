@@ -26,16 +26,6 @@ std::uint32_t wanted_cell(const screen_view& screen, int x, int y)
     return (std::uint32_t{screen.cells[at]} << 8u) | screen.cells[at + 1];
 }
 
-void take_changes(terminal_picture& picture, const screen_view& screen)
-{
-    for (int y = 1; y <= screen.height; ++y) {
-        const changed_columns& row = screen.changes[static_cast<std::size_t>(y - 1)];
-        for (int x = row.first; x <= std::min(row.last, screen.width); ++x) {
-            picture.owned[index_of(x, y)] = true;
-        }
-    }
-}
-
 // Along the row the column alone is enough.
 void move_cursor(terminal_picture& picture, int x, int y, std::string& out)
 {
@@ -88,9 +78,31 @@ int clamped(int value, int last)
 
 }  // namespace
 
+bool take_changes(terminal_picture& picture, const screen_view& screen)
+{
+    if (picture.owned_screen_width == screen.width && picture.owned_screen_height == screen.height) {
+        return false;
+    }
+    bool whole_screen = true;
+    for (int y = 1; y <= screen.height; ++y) {
+        const changed_columns& row = screen.changes[static_cast<std::size_t>(y - 1)];
+        whole_screen = whole_screen && row.first <= 1 && row.last >= screen.width;
+        for (int x = row.first; x <= std::min(row.last, screen.width); ++x) {
+            picture.owned[index_of(x, y)] = true;
+        }
+    }
+    if (whole_screen) {
+        picture.owned_screen_width = screen.width;
+        picture.owned_screen_height = screen.height;
+    }
+    return true;
+}
+
 void start_picture(terminal_picture& picture, int columns, int rows, bool utf8)
 {
     picture.owned.fill(false);
+    picture.owned_screen_width = 0;
+    picture.owned_screen_height = 0;
     picture.utf8 = utf8;
     picture.drawn = false;
     forget_terminal_contents(picture, columns, rows);
@@ -110,7 +122,7 @@ void forget_terminal_contents(terminal_picture& picture, int columns, int rows)
 
 void compose_frame(terminal_picture& picture, const screen_view& screen, std::string& out)
 {
-    take_changes(picture, screen);
+    (void)take_changes(picture, screen);
     terminal_colors pen = unknown_colors;
     bool drawing = false;
     const int rows = std::min(picture.rows, static_cast<int>(max_screen_height));

@@ -21,6 +21,10 @@ struct terminal_picture {
     // The cells the program has written. Only these are ever drawn; the rest
     // of the terminal keeps what it showed before the program.
     std::array<bool, picture_cells> owned{};
+    // Once a change has covered the whole screen (a clrscr, most often),
+    // every cell of a screen of that size is owned and changes need no look.
+    int owned_screen_width = 0;
+    int owned_screen_height = 0;
     bool wrap_off = false;
     // The terminal's cursor: its place (0 when not known) and whether it is
     // shown (1), hidden (0) or not known (-1).
@@ -39,6 +43,11 @@ void start_picture(terminal_picture& picture, int columns, int rows, bool utf8);
 // After a stop or a size change nothing the terminal shows is known; the
 // next frame draws every cell of the program's that fits.
 void forget_terminal_contents(terminal_picture& picture, int columns, int rows);
+
+// Notes the cells the program wrote since the changes were last taken; false
+// when there was no need to look. Taken after each change of the screen,
+// they name exactly the cells written, not the span between two writes.
+bool take_changes(terminal_picture& picture, const screen_view& screen);
 
 // Takes the screen's changes and appends the frame that shows the screen;
 // nothing when the terminal shows it already. The frame hides the cursor
