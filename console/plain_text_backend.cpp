@@ -44,9 +44,8 @@ std::string plain_text_of(const screen_view& screen, bool utf8)
     std::string text;
     std::size_t kept = 0;  // the length up to the last row with text
     for (int y = 1; y <= screen.height; ++y) {
-        const auto row = screen.cells.subspan(
-            static_cast<std::size_t>((y - 1) * screen.width) * 2,
-            static_cast<std::size_t>(screen.width) * 2);
+        const auto row = screen.cells.subspan(static_cast<std::size_t>((y - 1) * screen.width) * 2,
+                                              static_cast<std::size_t>(screen.width) * 2);
         std::size_t length = row.size() / 2;
         while (length > 0 && is_blank_character(row[(length - 1) * 2])) {
             --length;

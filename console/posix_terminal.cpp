@@ -78,8 +78,8 @@ bool locale_uses_utf8()
         return false;
     }
     const char* codeset = ::nl_langinfo_l(CODESET, users);
-    const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
-                                             std::strcmp(codeset, "utf8") == 0);
+    const bool utf8 = codeset != nullptr &&
+                      (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
     ::freelocale(users);
     return utf8;
 }

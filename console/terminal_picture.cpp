@@ -22,7 +22,8 @@ std::uint32_t wanted_cell(const screen_view& screen, int x, int y)
         return blank_cell;
     }
     const auto at = (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(screen.width) +
-                     static_cast<std::size_t>(x - 1)) * 2;
+                     static_cast<std::size_t>(x - 1)) *
+                    2;
     return (std::uint32_t{screen.cells[at]} << 8u) | screen.cells[at + 1];
 }
 
@@ -80,7 +81,8 @@ int clamped(int value, int last)
 
 bool take_changes(terminal_picture& picture, const screen_view& screen)
 {
-    if (picture.owned_screen_width == screen.width && picture.owned_screen_height == screen.height) {
+    if (picture.owned_screen_width == screen.width &&
+        picture.owned_screen_height == screen.height) {
         return false;
     }
     bool whole_screen = true;
@@ -158,8 +160,8 @@ void compose_frame(terminal_picture& picture, const screen_view& screen, std::st
     }
 }
 
-void compose_farewell(const terminal_picture& picture, const screen_view& screen,
-                      bool show_cursor, std::string& out)
+void compose_farewell(const terminal_picture& picture, const screen_view& screen, bool show_cursor,
+                      std::string& out)
 {
     out += "\x1b[0m";
     if (picture.drawn) {

@@ -56,5 +56,5 @@ void compose_frame(terminal_picture& picture, const screen_view& screen, std::st
 
 // Appends what gives the terminal back: the colours reset, the cursor at the
 // console's cursor and shown or hidden, auto-wrap on.
-void compose_farewell(const terminal_picture& picture, const screen_view& screen,
-                      bool show_cursor, std::string& out);
+void compose_farewell(const terminal_picture& picture, const screen_view& screen, bool show_cursor,
+                      std::string& out);

@@ -36,13 +36,12 @@ void record_screen(bool cursor_visible)
         std::exit(90);
     }
     std::fprintf(file, "%d %d %d %d %d\n", info.screenwidth, info.screenheight,
-                 info.winleft + info.curx - 1, info.wintop + info.cury - 1,
-                 cursor_visible ? 1 : 0);
+                 info.winleft + info.curx - 1, info.wintop + info.cury - 1, cursor_visible ? 1 : 0);
     for (int y = 0; y < info.screenheight; ++y) {
         for (int x = 0; x < info.screenwidth * 2; ++x) {
             std::fprintf(file, "%02x",
-                         static_cast<unsigned char>(cells[static_cast<std::size_t>(
-                             y * info.screenwidth * 2 + x)]));
+                         static_cast<unsigned char>(
+                             cells[static_cast<std::size_t>(y * info.screenwidth * 2 + x)]));
         }
         std::fputc('\n', file);
     }

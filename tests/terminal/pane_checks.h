@@ -48,6 +48,6 @@ inline void expect_pane_shows(const tmux_session& session, const recorded_screen
 {
     const auto differences =
         picture_differences(read_pane_picture(session.capture(), columns, rows), screen, utf8);
-    EXPECT_TRUE(differences.empty()) << differences.size() << " cells differ, first "
-                                     << differences.front();
+    EXPECT_TRUE(differences.empty())
+        << differences.size() << " cells differ, first " << differences.front();
 }

@@ -101,7 +101,8 @@ recorded_screen read_recorded_screen(const std::string& text)
     std::string row;
     while (in >> row) {
         for (std::size_t i = 0; i + 1 < row.size(); i += 2) {
-            screen.cells.push_back(static_cast<unsigned char>(std::stoi(row.substr(i, 2), nullptr, 16)));
+            screen.cells.push_back(
+                static_cast<unsigned char>(std::stoi(row.substr(i, 2), nullptr, 16)));
         }
     }
     screen.cells.resize(static_cast<std::size_t>(screen.width * screen.height) * 2);

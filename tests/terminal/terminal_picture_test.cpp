@@ -2,6 +2,9 @@
 // memory, cell for cell, whatever the locale and the terminal's height.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "pane_checks.h"
 
 namespace {
@@ -26,8 +29,8 @@ TEST_P(terminal_picture, matches_the_console_screen)
 {
     const picture_case& c = GetParam();
     tmux_session session(80, c.rows);
-    session.start(session.program(c.scene, c.locale) + "\n" + keep_status("status") +
-                  report_and_stay);
+    ASSERT_TRUE(session.start(session.program(c.scene, c.locale) + "\n" + keep_status("status") +
+                              report_and_stay));
     ASSERT_TRUE(session.wait_for_file("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
     EXPECT_EQ(session.read_file("stderr"), "");
@@ -55,5 +58,30 @@ INSTANTIATE_TEST_SUITE_P(
                     picture_case{"ascii_80x25", 25, "C", false, "hidden_cursor", "+"},
                     picture_case{"ascii_80x24", 24, "C", false, "windows", "+"}),
     [](const testing::TestParamInfo<picture_case>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A terminal that grows while the program runs shows the rows it could not
+// show before, without the program drawing anything new.
+TEST(terminal_size_change, repaints_what_now_fits)
+{
+    tmux_session session(80, 24);
+    ASSERT_TRUE(session.start(session.program("wait", "C.UTF-8") + "\n" + report_and_stay));
+    ASSERT_TRUE(session.wait_for_file("ready"));
+    const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
+    expect_pane_shows(session, screen, 80, 24, true);
+
+    (void)session.tmux({"resize-window", "-x", "80", "-y", "25"});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!picture_differences(read_pane_picture(session.capture(), 80, 25), screen, true)
+                .empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    expect_pane_shows(session, screen, 80, 25, true);
+    EXPECT_EQ(session.query("#{history_size}"), "0");
+}
 
 }  // namespace

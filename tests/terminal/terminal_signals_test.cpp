@@ -75,7 +75,7 @@ TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
 {
     const ending_case& c = GetParam();
     tmux_session session(80, 25);
-    session.start(job_script(session, c.scene));
+    ASSERT_TRUE(session.start(job_script(session, c.scene)));
     ASSERT_TRUE(session.wait_for_file("ready"));
     if (c.signal != SIGABRT) {
         // Keys typed while the program runs do not reach its screen.
@@ -94,14 +94,15 @@ TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
     expect_text_after_in_plain_colours(session);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    signals, ending_signal,
-    testing::Values(ending_case{"interrupt_key", "wait", "C-c", SIGINT},
-                    ending_case{"quit_key", "wait", "C-\\", SIGQUIT},
-                    ending_case{"terminate", "wait", "", SIGTERM},
-                    ending_case{"hangup", "wait", "", SIGHUP},
-                    ending_case{"abort", "crash", "", SIGABRT}),
-    [](const testing::TestParamInfo<ending_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(signals, ending_signal,
+                         testing::Values(ending_case{"interrupt_key", "wait", "C-c", SIGINT},
+                                         ending_case{"quit_key", "wait", "C-\\", SIGQUIT},
+                                         ending_case{"terminate", "wait", "", SIGTERM},
+                                         ending_case{"hangup", "wait", "", SIGHUP},
+                                         ending_case{"abort", "crash", "", SIGABRT}),
+                         [](const testing::TestParamInfo<ending_case>& info) {
+                             return info.param.name;
+                         });
 
 char process_state(int pid)
 {
@@ -130,13 +131,14 @@ bool eventually(const std::function<bool()>& holds, double seconds = 20)
 TEST(terminal_stop, gives_the_terminal_back_and_repaints_on_continuing)
 {
     tmux_session session(80, 25);
-    session.start(job_control + session.program("wait", "C.UTF-8") + "\n" +
-                  keep_status("stop_status") + "stty -a > stty_stopped 2>&1\n"
-                  "printf '\\033[H\\033[2J'\n"
-                  "touch stopped\n"
-                  "while [ ! -e resume ]; do sleep 0.02; done\n"
-                  "fg > /dev/null\n" +
-                  keep_status("status") + report_and_stay);
+    ASSERT_TRUE(session.start(job_control + session.program("wait", "C.UTF-8") + "\n" +
+                              keep_status("stop_status") +
+                              "stty -a > stty_stopped 2>&1\n"
+                              "printf '\\033[H\\033[2J'\n"
+                              "touch stopped\n"
+                              "while [ ! -e resume ]; do sleep 0.02; done\n"
+                              "fg > /dev/null\n" +
+                              keep_status("status") + report_and_stay));
     ASSERT_TRUE(session.wait_for_file("ready"));
     const int pid = std::stoi(session.read_file("ready"));
     session.type_keys("C-z");
@@ -166,8 +168,8 @@ TEST(terminal_stop, gives_the_terminal_back_and_repaints_on_continuing)
 TEST(deferred_stop_signal, lets_the_program_draw_its_last_picture_first)
 {
     tmux_session session(80, 25);
-    session.start(session.program("defer", "C.UTF-8") + "\n" + keep_status("status") +
-                  report_and_stay);
+    ASSERT_TRUE(session.start(session.program("defer", "C.UTF-8") + "\n" + keep_status("status") +
+                              report_and_stay));
     ASSERT_TRUE(session.wait_for_file("ready"));
     send_signal(session, SIGTERM);
     // Well within the minute the program's delay would have lasted.
@@ -185,8 +187,8 @@ TEST(deferred_stop_signal, lets_the_program_draw_its_last_picture_first)
 TEST(terminal_gone, ends_the_drawing_not_the_program)
 {
     tmux_session session(80, 25);
-    session.start("trap '' HUP\n" + session.program("goes_away", "C.UTF-8") + "\n" +
-                  keep_status("status") + "touch done\n");
+    ASSERT_TRUE(session.start("trap '' HUP\n" + session.program("goes_away", "C.UTF-8") + "\n" +
+                              keep_status("status") + "touch done\n"));
     ASSERT_TRUE(session.wait_for_file("ready"));
     (void)session.tmux({"kill-server"});
     ASSERT_TRUE(session.wait_for_file("done", 30));

@@ -9,9 +9,9 @@
 TEST(terminal_throttle, one_row_written_often_sends_little_and_ends_right)
 {
     tmux_session session(80, 25);
-    session.start("while [ ! -e go ]; do sleep 0.01; done\n" +
-                  session.program("throttle", "C.UTF-8") + "\n" + keep_status("status") +
-                  report_and_stay);
+    ASSERT_TRUE(session.start("while [ ! -e go ]; do sleep 0.01; done\n" +
+                              session.program("throttle", "C.UTF-8") + "\n" +
+                              keep_status("status") + report_and_stay));
     // Everything the program sends to the terminal, from its first byte.
     (void)session.tmux({"pipe-pane", "-O", "cat > " + shell_quoted(session.path("sent"))});
     session.touch("go");

@@ -1,5 +1,7 @@
 #include "tmux_session.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -79,15 +81,21 @@ std::string tmux_session::program(const std::string& scene, const std::string& l
            shell_quoted(directory_) + " 2>stderr";
 }
 
-void tmux_session::start(const std::string& script)
+bool tmux_session::start(const std::string& script)
 {
     {
         std::ofstream file(path("run.sh"));
         file << "cd " << shell_quoted(directory_) << "\n" << script;
     }
-    (void)run_command({"tmux", "-u", "-S", path("socket"), "-f", "/dev/null", "new-session", "-d",
-                       "-x", std::to_string(columns_), "-y", std::to_string(rows_),
-                       "bash --noprofile --norc " + shell_quoted(path("run.sh"))});
+    const command_result started =
+        run_command({"tmux", "-u", "-S", path("socket"), "-f", "/dev/null", "new-session", "-d",
+                     "-x", std::to_string(columns_), "-y", std::to_string(rows_),
+                     "bash --noprofile --norc " + shell_quoted(path("run.sh"))});
+    if (started.status != 0) {
+        ADD_FAILURE() << "tmux did not start (status " << started.status << "); is it installed?";
+        return false;
+    }
+    return true;
 }
 
 command_result tmux_session::tmux(std::vector<std::string> arguments) const
@@ -122,8 +130,7 @@ std::string tmux_session::path(const std::string& name) const
 
 bool tmux_session::wait_for_file(const std::string& name, double seconds) const
 {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!std::filesystem::exists(path(name))) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;

@@ -28,8 +28,9 @@ public:
     // standard error kept in the file `stderr`.
     std::string program(const std::string& scene, const std::string& locale) const;
     // Starts the pane with a bash script of these lines (run in the
-    // session's directory).
-    void start(const std::string& script);
+    // session's directory); false, with the reason reported, when tmux
+    // could not be started.
+    bool start(const std::string& script);
 
     command_result tmux(std::vector<std::string> arguments) const;
     // The pane's cells with their colours.

@@ -14,10 +14,10 @@ struct named_color {
     int foreground;
 };
 constexpr named_color foregrounds[16] = {
-    {BLACK, 30},    {BLUE, 34},      {GREEN, 32},      {CYAN, 36},
-    {RED, 31},      {MAGENTA, 35},   {BROWN, 33},      {LIGHTGRAY, 37},
-    {DARKGRAY, 90}, {LIGHTBLUE, 94}, {LIGHTGREEN, 92}, {LIGHTCYAN, 96},
-    {LIGHTRED, 91}, {LIGHTMAGENTA, 95}, {YELLOW, 93},  {WHITE, 97},
+    {BLACK, 30},    {BLUE, 34},         {GREEN, 32},      {CYAN, 36},
+    {RED, 31},      {MAGENTA, 35},      {BROWN, 33},      {LIGHTGRAY, 37},
+    {DARKGRAY, 90}, {LIGHTBLUE, 94},    {LIGHTGREEN, 92}, {LIGHTCYAN, 96},
+    {LIGHTRED, 91}, {LIGHTMAGENTA, 95}, {YELLOW, 93},     {WHITE, 97},
 };
 constexpr int backgrounds[8] = {40, 44, 42, 46, 41, 45, 43, 47};
 
@@ -30,7 +30,8 @@ TEST(terminal_colors, every_attribute_byte_maps_by_its_three_fields)
         ASSERT_EQ(foreground.dos, attribute & 15);
         const terminal_colors colors = colors_of_attribute(static_cast<unsigned char>(attribute));
         EXPECT_EQ(colors.foreground, foreground.foreground) << "attribute " << attribute;
-        EXPECT_EQ(colors.background, backgrounds[(attribute >> 4) & 7]) << "attribute " << attribute;
+        EXPECT_EQ(colors.background, backgrounds[(attribute >> 4) & 7])
+            << "attribute " << attribute;
         EXPECT_EQ(colors.blink, attribute >= 128) << "attribute " << attribute;
     }
 }
