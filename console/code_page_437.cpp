@@ -64,13 +64,16 @@ constexpr encoded_glyph encode(char16_t point)
     return glyph;
 }
 
-constexpr std::array<encoded_glyph, 256> utf8_glyphs = [] {
+constexpr std::array<encoded_glyph, 256> encode_all()
+{
     std::array<encoded_glyph, 256> glyphs{};
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         glyphs[i] = encode(code_points[i]);
     }
     return glyphs;
-}();
+}
+
+constexpr std::array<encoded_glyph, 256> utf8_glyphs = encode_all();
 
 constexpr bool in_range(unsigned char character, int first, int last)
 {
@@ -100,13 +103,16 @@ constexpr char stand_in_for(unsigned char character)
     return '?';
 }
 
-constexpr std::array<char, 256> ascii_stand_ins = [] {
+constexpr std::array<char, 256> stand_ins_for_all()
+{
     std::array<char, 256> stand_ins{};
     for (std::size_t i = 0; i < stand_ins.size(); ++i) {
         stand_ins[i] = stand_in_for(static_cast<unsigned char>(i));
     }
     return stand_ins;
-}();
+}
+
+constexpr std::array<char, 256> ascii_stand_ins = stand_ins_for_all();
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace {
 
 // Enough for a whole 80 x 50 frame with a colour change at every cell, so
 // that no frame allocates.
-constexpr std::size_t frame_capacity = 64 * 1024;
+constexpr std::size_t frame_capacity = std::size_t{64} * 1024;
 
 class terminal_backend_type final : public console_backend {
 public:

@@ -8,11 +8,17 @@
 // should look, written once the picture is complete) and `ready` (the
 // process id, written when the program waits for a signal); each appears
 // whole, under its name, when it is complete.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/console_control.h"
@@ -22,43 +28,40 @@ namespace {
 
 std::string directory;
 
+// Writes a file that appears under its name only when it is whole.
+void write_whole_file(const std::string& name, const std::string& text)
+{
+    const std::string path = directory + "/" + name;
+    {
+        std::ofstream file(path + ".part");
+        file << text;
+    }
+    std::filesystem::rename(path + ".part", path);
+}
+
 // Records the console's screen in memory: a line "width height cursor_x
 // cursor_y cursor_visible", then each row's cells as hexadecimal pairs.
 void record_screen(bool cursor_visible)
 {
     text_info info{};
     gettextinfo(&info);
-    std::string cells(static_cast<std::size_t>(info.screenwidth) * info.screenheight * 2, '\0');
+    const std::size_t row_bytes = std::size_t{info.screenwidth} * 2;
+    std::vector<unsigned char> cells(row_bytes * info.screenheight);
     gettext(1, 1, info.screenwidth, info.screenheight, cells.data());
-    const std::string path = directory + "/screen";
-    FILE* file = std::fopen((path + ".part").c_str(), "w");
-    if (file == nullptr) {
-        std::exit(90);
+    std::ostringstream text;
+    text << int{info.screenwidth} << ' ' << int{info.screenheight} << ' '
+         << info.winleft + info.curx - 1 << ' ' << info.wintop + info.cury - 1 << ' '
+         << (cursor_visible ? 1 : 0) << '\n'
+         << std::hex << std::setfill('0');
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        text << std::setw(2) << int{cells[i]} << ((i + 1) % row_bytes == 0 ? "\n" : "");
     }
-    std::fprintf(file, "%d %d %d %d %d\n", info.screenwidth, info.screenheight,
-                 info.winleft + info.curx - 1, info.wintop + info.cury - 1, cursor_visible ? 1 : 0);
-    for (int y = 0; y < info.screenheight; ++y) {
-        for (int x = 0; x < info.screenwidth * 2; ++x) {
-            std::fprintf(file, "%02x",
-                         static_cast<unsigned char>(
-                             cells[static_cast<std::size_t>(y * info.screenwidth * 2 + x)]));
-        }
-        std::fputc('\n', file);
-    }
-    std::fclose(file);
-    std::rename((path + ".part").c_str(), path.c_str());
+    write_whole_file("screen", text.str());
 }
 
 void write_ready()
 {
-    const std::string path = directory + "/ready";
-    FILE* file = std::fopen((path + ".part").c_str(), "w");
-    if (file == nullptr) {
-        std::exit(91);
-    }
-    std::fprintf(file, "%d\n", static_cast<int>(getpid()));
-    std::fclose(file);
-    std::rename((path + ".part").c_str(), path.c_str());
+    write_whole_file("ready", std::to_string(getpid()) + "\n");
 }
 
 // Windows kept for the whole run, as a program keeps the ones it leaves on
@@ -88,14 +91,14 @@ void draw_picture()
     win_puts(&overlapping_window, WIN_RIGHT, 2, -1, -1, "on top");
 
     // Row after row of 64 characters, each in the attribute of its number.
-    unsigned char cells[64 * 2];
+    std::array<unsigned char, std::size_t{64} * 2> cells{};
     for (int row = 0; row < 4; ++row) {
-        for (int i = 0; i < 64; ++i) {
-            const auto value = static_cast<unsigned char>(row * 64 + i);
+        for (std::size_t i = 0; i < 64; ++i) {
+            const auto value = static_cast<unsigned char>(row * 64 + static_cast<int>(i));
             cells[i * 2] = value;
             cells[i * 2 + 1] = value;
         }
-        puttext(9, 14 + row, 72, 14 + row, cells);
+        puttext(9, 14 + row, 72, 14 + row, cells.data());
     }
 
     gotoxy(2, 20);
@@ -146,7 +149,7 @@ void draw_plain()
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: draw_windows SCENE DIRECTORY\n");
+        std::cerr << "usage: draw_windows SCENE DIRECTORY\n";
         return 2;
     }
     const std::string scene = argv[1];
@@ -187,7 +190,7 @@ int main(int argc, char** argv)
     if (scene == "defer") {
         console_defer_stop_signals();
         _setcursortype(_NOCURSOR);
-        std::atexit([] {
+        (void)std::atexit([] {
             _setcursortype(_NORMALCURSOR);
             draw_banner();
         });
@@ -208,6 +211,6 @@ int main(int argc, char** argv)
         draw_plain();
         return 0;
     }
-    std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
+    std::cerr << "unknown scene " << scene << "\n";
     return 2;
 }

@@ -23,6 +23,8 @@ void PrintTo(const plain_case& c, std::ostream* out)
 
 class plain_text_output : public testing::TestWithParam<plain_case> {};
 
+}  // namespace
+
 TEST_P(plain_text_output, is_the_final_screen_as_lines)
 {
     const plain_case& c = GetParam();
@@ -69,5 +71,3 @@ INSTANTIATE_TEST_SUITE_P(locales, plain_text_output,
                          [](const testing::TestParamInfo<plain_case>& info) {
                              return info.param.name;
                          });
-
-}  // namespace

@@ -25,6 +25,8 @@ void PrintTo(const picture_case& c, std::ostream* out)
 
 class terminal_picture : public testing::TestWithParam<picture_case> {};
 
+}  // namespace
+
 TEST_P(terminal_picture, matches_the_console_screen)
 {
     const picture_case& c = GetParam();
@@ -59,10 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                     picture_case{"ascii_80x24", 24, "C", false, "windows", "+"}),
     [](const testing::TestParamInfo<picture_case>& info) { return info.param.name; });
 
-}  // namespace
-
-namespace {
-
 // A terminal that grows while the program runs shows the rows it could not
 // show before, without the program drawing anything new.
 TEST(terminal_size_change, repaints_what_now_fits)
@@ -75,13 +73,11 @@ TEST(terminal_size_change, repaints_what_now_fits)
 
     (void)session.tmux({"resize-window", "-x", "80", "-y", "25"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!picture_differences(read_pane_picture(session.capture(), 80, 25), screen, true)
-                .empty() &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (
+        !picture_differences(read_pane_picture(session.capture(), 80, 25), screen, true).empty() &&
+        std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     expect_pane_shows(session, screen, 80, 25, true);
     EXPECT_EQ(session.query("#{history_size}"), "0");
 }
-
-}  // namespace

@@ -71,6 +71,29 @@ void PrintTo(const ending_case& c, std::ostream* out)
 
 class ending_signal : public testing::TestWithParam<ending_case> {};
 
+char process_state(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(')');
+    return after_name == std::string::npos || after_name + 2 >= text.size() ? '?'
+                                                                            : text[after_name + 2];
+}
+
+bool eventually(const std::function<bool()>& holds, double seconds = 20)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+}  // namespace
+
 TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
 {
     const ending_case& c = GetParam();
@@ -103,27 +126,6 @@ INSTANTIATE_TEST_SUITE_P(signals, ending_signal,
                          [](const testing::TestParamInfo<ending_case>& info) {
                              return info.param.name;
                          });
-
-char process_state(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t after_name = text.rfind(')');
-    return after_name == std::string::npos || after_name + 2 >= text.size() ? '?'
-                                                                            : text[after_name + 2];
-}
-
-bool eventually(const std::function<bool()>& holds, double seconds = 20)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
 
 // Ctrl-Z gives the terminal back before the program stops; `fg` sets it up
 // again and the program draws its whole picture anew over what the shell
@@ -195,5 +197,3 @@ TEST(terminal_gone, ends_the_drawing_not_the_program)
     EXPECT_EQ(session.read_file("status"), "0\n");
     EXPECT_EQ(session.read_file("stderr"), "");
 }
-
-}  // namespace

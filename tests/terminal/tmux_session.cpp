@@ -12,11 +12,10 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 command_result run_command(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }

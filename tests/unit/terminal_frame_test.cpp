@@ -65,6 +65,8 @@ protected:
     terminal_picture picture_;
 };
 
+}  // namespace
+
 TEST_F(terminal_frame, sends_changed_cells_with_short_moves_and_colour_changes)
 {
     write(5, 3, "AB", 0x1F);
@@ -129,5 +131,3 @@ TEST_F(terminal_frame, farewell_puts_the_cursor_back_and_wrap_on)
     compose_farewell(picture_, screen, false, after_drawing);
     EXPECT_EQ(after_drawing, "\x1b[0m\x1b[24;80H\x1b[?25l\x1b[?7h");
 }
-
-}  // namespace
