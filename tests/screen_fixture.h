@@ -41,6 +41,23 @@ inline std::string whole_screen()
     return bytes;
 }
 
+inline text_info console_info()
+{
+    text_info info{};
+    gettextinfo(&info);
+    return info;
+}
+
+// The cell at a screen column and row of a copy taken by whole_screen.
+inline cell saved_cell(const std::string& screen, int x, int y)
+{
+    text_info info{};
+    gettextinfo(&info);
+    const std::size_t at =
+        (static_cast<std::size_t>(y - 1) * info.screenwidth + static_cast<std::size_t>(x - 1)) * 2;
+    return {static_cast<unsigned char>(screen[at]), static_cast<unsigned char>(screen[at + 1])};
+}
+
 // Fills the screen with a pattern of characters and attributes, so that a
 // cell given back wrongly shows.
 inline void fill_screen_pattern()

@@ -103,7 +103,8 @@ void win_puts_shade(text_window* window, std::int16_t alignment, std::int16_t ro
 int win_move(text_window* window, std::int16_t x, std::int16_t y);
 // As win_move, but the old place keeps the window's picture.
 int win_move_no_hide(text_window* window, std::int16_t x, std::int16_t y);
-// New colours for the frame; a new background for the interior.
+// New colours for the frame; a new background for the interior, whose cells
+// keep their foregrounds. A colour of -1 keeps what the cells have.
 void win_recolor(text_window* window, std::int16_t background, std::int16_t foreground);
 // Blanks the interior cells of one row in the background colour.
 void win_clear_row(text_window* window, std::int16_t row, std::int16_t background);
@@ -118,10 +119,14 @@ void win_scroll(text_window* window, std::int16_t direction);
 // ---- Screen-level writers -------------------------------------------------
 
 // Clears the cursor's line of the console's text window and prints the text
-// centred on it.
+// centred on it, cut at the window's width; the cursor stays behind it. A
+// leading line feed centres the text on the next line.
 void win_center_line(const char* text);
+// The same, written through cprintf.
 void win_center_line_far(const char* text);
-// Writes a text onto a screen row from a screen column.
+// Writes a text onto a screen row from a screen column, cut at the screen's
+// last column; a row below 1 is taken as row 1. Colours are not mapped
+// for monochrome. The console's window, cursor and attribute stay.
 void win_puts_at(std::int16_t column, std::int16_t row, std::int16_t background,
                  std::int16_t foreground, const char* text);
 void win_puts_at_plain(std::int16_t column, std::int16_t row, std::int16_t background,
@@ -134,7 +139,9 @@ void win_printf_at_plain(std::int16_t column, std::int16_t row, std::int16_t bac
     __attribute__((format(printf, 5, 6)));
 // Draws a framed box through the console, with a shadow of full blocks in
 // the shadow colour unless it is -1, and leaves the console's text window
-// inside the box. Returns 0.
+// inside the box (the whole box for BORDER_NONE). Returns 0; a box that is
+// not on the screen or under two cells wide or high is not drawn. Without
+// memory it writes "Error Mallocing" and ends the program with status 1.
 int win_draw_box(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                  std::int16_t background, std::int16_t foreground, std::int16_t border_style,
                  std::int16_t shadow_color);

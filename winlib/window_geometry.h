@@ -20,6 +20,14 @@ inline proper_rect window_proper(const text_window& window)
             window.bottom - (shadowed ? 1 : 0)};
 }
 
+// The cells inside the frame. A window less than three cells wide or high
+// has none, and then right < left or bottom < top.
+inline proper_rect window_interior(const text_window& window)
+{
+    const proper_rect proper = window_proper(window);
+    return {proper.left + 1, proper.top + 1, proper.right - 1, proper.bottom - 1};
+}
+
 inline bool holds_buffers(const text_window& window)
 {
     return window.image != nullptr && window.saved != nullptr;

@@ -1,10 +1,11 @@
 // One line of text into one row of a window, placed by an alignment code or
 // at a column, cut at the row's end.
 #include <cstdarg>
-#include <cstdio>
 
 #include "winlib/cell_colors.h"
+#include "winlib/centering.h"
 #include "winlib/color_markup.h"
+#include "winlib/formatted_text.h"
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
@@ -26,12 +27,8 @@ int lead_of(const text_window& window, int alignment, int text_width, int length
         return 0;
     case WIN_RIGHT:
         return length < text_width ? text_width - length : 0;
-    case WIN_CENTER: {
-        // The spare cell of an odd difference falls right of an odd-length
-        // text and left of an even-length one.
-        const int lead = (text_width - 1) / 2 - (length - 1) / 2;
-        return lead < 0 ? 0 : lead;
-    }
+    case WIN_CENTER:
+        return centered_lead(text_width, length);
     default:
         if (alignment >= window.right) {
             return -1;
@@ -103,20 +100,6 @@ void write_row(text_window* window, std::int16_t alignment, std::int16_t row,
     }
 }
 
-// Formatting is bounded by the buffer: a longer result is cut at 99 bytes.
-struct formatted_text {
-    char bytes[100];
-};
-
-formatted_text format_text(const char* format, va_list args)
-{
-    formatted_text text{};
-    if (format == nullptr || std::vsnprintf(text.bytes, sizeof text.bytes, format, args) < 0) {
-        text.bytes[0] = '\0';
-    }
-    return text;
-}
-
 }  // namespace
 
 void win_puts(text_window* window, std::int16_t alignment, std::int16_t row,
@@ -140,19 +123,21 @@ void win_puts_shade(text_window* window, std::int16_t alignment, std::int16_t ro
 void win_printf(text_window* window, std::int16_t alignment, std::int16_t row,
                 std::int16_t background, std::int16_t foreground, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    const formatted_text text = format_text(format, args);
-    va_end(args);
-    write_row(window, alignment, row, background, foreground, text.bytes, text_style::markup);
+    formatted_text text;
+    va_list arguments;
+    va_start(arguments, format);
+    format_text(text, format, arguments);
+    va_end(arguments);
+    write_row(window, alignment, row, background, foreground, text.data(), text_style::markup);
 }
 
 void win_printf_plain(text_window* window, std::int16_t alignment, std::int16_t row,
                       std::int16_t background, std::int16_t foreground, const char* format, ...)
 {
-    va_list args;
-    va_start(args, format);
-    const formatted_text text = format_text(format, args);
-    va_end(args);
-    write_row(window, alignment, row, background, foreground, text.bytes, text_style::plain);
+    formatted_text text;
+    va_list arguments;
+    va_start(arguments, format);
+    format_text(text, format, arguments);
+    va_end(arguments);
+    write_row(window, alignment, row, background, foreground, text.data(), text_style::plain);
 }

@@ -8,18 +8,10 @@
 #include "console/console.h"
 #include "console/console_control.h"
 #include "fuzz_input.h"
-#include "screen_snapshot.h"
+#include "fuzz_screen.h"
 
 namespace {
 
-constexpr int modes[] = {BW40, C40, BW80, C80, MONO, C4350};
-
-void require(bool holds)
-{
-    if (!holds) {
-        std::abort();
-    }
-}
 
 text_info info_now()
 {
@@ -123,7 +115,7 @@ void run_one(fuzz_input& in)
         _wscroll = in.in_range(0, 2);
         break;
     default:
-        textmode(modes[in.in_range(0, 5)]);
+        any_text_mode(in);
         break;
     }
     const text_info after = info_now();
@@ -133,18 +125,10 @@ void run_one(fuzz_input& in)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    console_start(CONSOLE_MEMORY);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz_input in(data, size);
-    textmode(modes[in.in_range(0, 5)]);
-    _wscroll = 1;
-    fill_screen_with_pattern(in.byte());
+    start_screen(in);
     while (!in.empty()) {
         run_one(in);
     }

@@ -3,22 +3,13 @@
 #include "screen_fixture.h"
 
 namespace {
-
-text_info info_now()
-{
-    text_info info{};
-    gettextinfo(&info);
-    return info;
-}
-
 using console_test = screen_test;
-
 }  // namespace
 
 // Runs in a process of its own under ctest, so it sees the console as started.
 TEST(console_start_state, is_mode_three_blank_in_light_grey)
 {
-    const text_info info = info_now();
+    const text_info info = console_info();
     EXPECT_EQ(info.currmode, 3);
     EXPECT_EQ(info.screenwidth, 80);
     EXPECT_EQ(info.screenheight, 25);
@@ -53,7 +44,7 @@ TEST_F(console_test, window_accepts_only_rectangles_on_the_screen)
         reset_console();
         window(30, 10, 40, 12);
         window(r.left, r.top, r.right, r.bottom);
-        const text_info info = info_now();
+        const text_info info = console_info();
         const bool took = info.winleft == r.left && info.wintop == r.top &&
                           info.winright == r.right && info.winbottom == r.bottom;
         EXPECT_EQ(took, r.accepted) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
@@ -97,12 +88,12 @@ TEST_F(console_test, gotoxy_is_relative_to_the_window_and_ignored_outside_it)
 {
     window(11, 6, 20, 10);
     gotoxy(3, 2);
-    EXPECT_EQ(info_now().curx, 3);
-    EXPECT_EQ(info_now().cury, 2);
+    EXPECT_EQ(console_info().curx, 3);
+    EXPECT_EQ(console_info().cury, 2);
     for (const auto& [x, y] : {std::pair{0, 1}, {11, 1}, {1, 0}, {1, 6}}) {
         gotoxy(x, y);
-        EXPECT_EQ(info_now().curx, 3);
-        EXPECT_EQ(info_now().cury, 2);
+        EXPECT_EQ(console_info().curx, 3);
+        EXPECT_EQ(console_info().cury, 2);
     }
     gotoxy(10, 4);
     cputs("Z");
@@ -123,7 +114,7 @@ TEST_F(console_test, clearing_uses_the_current_attribute_inside_the_window_only)
         EXPECT_EQ(screen_cell(x, 7), (cell{' ', 0x1E}));
     }
     EXPECT_NE(screen_cell(21, 7).character, ' ');
-    EXPECT_EQ(info_now().curx, 4);
+    EXPECT_EQ(console_info().curx, 4);
 
     clrscr();
     for (int y = 6; y <= 8; ++y) {
@@ -133,21 +124,21 @@ TEST_F(console_test, clearing_uses_the_current_attribute_inside_the_window_only)
     }
     EXPECT_EQ(screen_cell(10, 5), outside);
     EXPECT_NE(screen_cell(21, 8).character, ' ');
-    EXPECT_EQ(info_now().curx, 1);
-    EXPECT_EQ(info_now().cury, 1);
+    EXPECT_EQ(console_info().curx, 1);
+    EXPECT_EQ(console_info().cury, 1);
 }
 
 TEST_F(console_test, colours_set_their_own_bits)
 {
     textbackground(BLUE);
     textcolor(YELLOW + BLINK);
-    EXPECT_EQ(info_now().attribute, 0x9E);
+    EXPECT_EQ(console_info().attribute, 0x9E);
     textbackground(9);  // only mod 8 counts
-    EXPECT_EQ(info_now().attribute, 0x9E);
+    EXPECT_EQ(console_info().attribute, 0x9E);
     textbackground(RED);
-    EXPECT_EQ(info_now().attribute, 0xCE);
+    EXPECT_EQ(console_info().attribute, 0xCE);
     textcolor(WHITE);
-    EXPECT_EQ(info_now().attribute, 0x4F);
+    EXPECT_EQ(console_info().attribute, 0x4F);
 }
 
 TEST_F(console_test, control_bytes_move_the_cursor_without_writing)
@@ -157,15 +148,15 @@ TEST_F(console_test, control_bytes_move_the_cursor_without_writing)
     cputs("ab\b\bX\r\nY\x07");
     EXPECT_EQ(screen_text(11, 20, 7), "    Xb    ");
     EXPECT_EQ(screen_text(11, 20, 8), "Y         ");
-    EXPECT_EQ(info_now().curx, 2);
-    EXPECT_EQ(info_now().cury, 3);
+    EXPECT_EQ(console_info().curx, 2);
+    EXPECT_EQ(console_info().cury, 3);
     ASSERT_EQ(console_recorded_events().size(), 1u);
     EXPECT_EQ(console_recorded_events()[0].kind, EVENT_BELL);
 
     gotoxy(1, 1);
     cputs("\b\n");  // backspace stops at the left edge; line feed keeps the column
-    EXPECT_EQ(info_now().curx, 1);
-    EXPECT_EQ(info_now().cury, 2);
+    EXPECT_EQ(console_info().curx, 1);
+    EXPECT_EQ(console_info().cury, 2);
     cputs("\t");
     EXPECT_EQ(screen_cell(11, 7).character, '\t');
 }
@@ -184,8 +175,8 @@ TEST_F(console_test, output_past_the_right_edge_follows_wscroll)
     cputs("abcdef");
     EXPECT_EQ(screen_text(11, 14, 6), "efcd");
     EXPECT_EQ(screen_text(11, 14, 7), "    ");
-    EXPECT_EQ(info_now().curx, 3);
-    EXPECT_EQ(info_now().cury, 1);
+    EXPECT_EQ(console_info().curx, 3);
+    EXPECT_EQ(console_info().cury, 1);
 }
 
 TEST_F(console_test, the_window_scrolls_up_with_a_blank_row_in_the_current_attribute)
@@ -204,7 +195,7 @@ TEST_F(console_test, the_window_scrolls_up_with_a_blank_row_in_the_current_attri
     EXPECT_EQ(screen_cell(12, 8), (cell{' ', 0x2F}));
     EXPECT_EQ(screen_cell(12, 5), above);
     EXPECT_EQ(screen_cell(15, 8), beside);
-    EXPECT_EQ(info_now().cury, 3);
+    EXPECT_EQ(console_info().cury, 3);
 
     // The bottom-right cell with scrolling off wraps to the same row.
     reset_console();
@@ -214,13 +205,13 @@ TEST_F(console_test, the_window_scrolls_up_with_a_blank_row_in_the_current_attri
     cputs("Q");
     EXPECT_EQ(screen_text(11, 14, 6), "    ");
     EXPECT_EQ(screen_cell(14, 8).character, 'Q');
-    EXPECT_EQ(info_now().curx, 1);
-    EXPECT_EQ(info_now().cury, 3);
+    EXPECT_EQ(console_info().curx, 1);
+    EXPECT_EQ(console_info().cury, 3);
 
     // A line feed on the bottom row scrolls, whatever _wscroll says.
     cputs("\n");
     EXPECT_EQ(screen_cell(14, 7).character, 'Q');
-    EXPECT_EQ(info_now().cury, 3);
+    EXPECT_EQ(console_info().cury, 3);
 }
 
 TEST_F(console_test, cprintf_formats_texts_of_any_length)
@@ -245,7 +236,7 @@ TEST_F(console_test, textmode_sets_the_screen_size_and_resets)
         textcolor(RED);
         cputs("x");
         textmode(m.mode);
-        const text_info info = info_now();
+        const text_info info = console_info();
         EXPECT_EQ(info.currmode, m.mode);
         EXPECT_EQ(info.screenwidth, m.width);
         EXPECT_EQ(info.screenheight, m.height);
@@ -259,7 +250,7 @@ TEST_F(console_test, textmode_sets_the_screen_size_and_resets)
     }
     textmode(5);
     textmode(-1);
-    EXPECT_EQ(info_now().currmode, 64);
+    EXPECT_EQ(console_info().currmode, 64);
 }
 
 TEST_F(console_test, speaker_and_timer_are_recorded)

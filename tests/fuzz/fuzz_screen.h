@@ -1,10 +1,20 @@
-// The whole screen as bytes, and the cells that differ between two of them.
+// The screen that every fuzz target works on: a text mode and a patterned
+// screen chosen by the input, the screen read back as bytes, and the check
+// that only allowed cells changed.
 #pragma once
 
 #include <cstdlib>
 #include <string>
 
 #include "console/console.h"
+#include "fuzz_input.h"
+
+inline void require(bool holds)
+{
+    if (!holds) {
+        std::abort();
+    }
+}
 
 inline std::string screen_bytes()
 {
@@ -43,4 +53,23 @@ inline void fill_screen_with_pattern(unsigned seed)
         bytes[i] = static_cast<char>((i * 7 + seed) % 256);
     }
     puttext(1, 1, info.screenwidth, info.screenheight, bytes.data());
+}
+
+// Starts an input's run: a text mode, scrolling on, and a patterned screen,
+// so that a cell given back wrongly shows.
+inline text_info start_screen(fuzz_input& in)
+{
+    constexpr int modes[] = {BW40, C40, BW80, C80, MONO, C4350};
+    textmode(modes[in.in_range(0, 5)]);
+    _wscroll = 1;
+    fill_screen_with_pattern(in.byte());
+    text_info info{};
+    gettextinfo(&info);
+    return info;
+}
+
+inline void any_text_mode(fuzz_input& in)
+{
+    constexpr int modes[] = {BW40, C40, BW80, C80, MONO, C4350};
+    textmode(modes[in.in_range(0, 5)]);
 }

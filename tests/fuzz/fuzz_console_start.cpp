@@ -1,0 +1,8 @@
+// Every fuzz target runs on the memory-only console.
+#include "console/console_control.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    console_start(CONSOLE_MEMORY);
+    return 0;
+}

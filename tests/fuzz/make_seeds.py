@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes the saved seed inputs of the fuzz targets into corpus/.
+
+Each seed spells out a run in the byte encoding that fuzz_input reads: a
+value in a range is two big-endian bytes holding (value - low) mod span, a
+text runs to a NUL byte. Run it again after a change of a target's encoding.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def pick(value, low, high):
+    return struct.pack('>H', (value - low) % (high - low + 1))
+
+
+def text(s):
+    return s + b'\0'
+
+
+def screen(mode_index, pattern=0x11):
+    return pick(mode_index, 0, 5) + bytes([pattern])
+
+
+def window(left, top, right, bottom, background, foreground, border, shadow, width=80, height=25):
+    return (pick(left, -2, width + 2) + pick(top, -2, height + 2) +
+            pick(right, left - 2, width + 2) + pick(bottom, top - 2, height + 2) +
+            pick(background, 0, 15) + pick(foreground, 0, 143) + pick(border, -2, 4) +
+            pick(shadow, 0, 3))
+
+
+def row_write(alignment_choice, row, background, foreground, writer, s, show_after=1):
+    return (pick(alignment_choice, 0, 5) + pick(row, -3, 55) + pick(background, -2, 17) +
+            pick(foreground, -2, 17) + pick(writer, 0, 4) + text(s) + bytes([show_after]))
+
+
+def console_op(kind, payload=b''):
+    return pick(kind, 0, 10) + payload
+
+
+def surface_op(kind, payload=b''):
+    return pick(kind, 0, 10) + payload
+
+
+def screen_op(kind, payload=b''):
+    return pick(kind, 0, 6) + payload
+
+
+def seeds():
+    status = window(25, 5, 56, 11, 1, 15, 2, 3)
+    notice = window(5, 15, 74, 20, 4, 15, 1, 2)
+    yield 'row_writers', 'status_rows', (
+        screen(3) + status + b'\1' + row_write(2, 1, 1, 15, 0, b'MSGVEIL 1.1') +
+        row_write(2, 5, 1, 15, 3, b'Message # //Y123'))
+    yield 'row_writers', 'markup_edges', (
+        screen(3) + status + b'\0' + row_write(0, 2, -1, -1, 0, b'///Yab//') +
+        row_write(3, 6, 4, -1, 1, b'//y\n\r\x07\x08x') + row_write(1, 0, 9, 14, 2, b'\xff' * 40))
+    yield 'row_writers', 'mono_notice', (
+        screen(4) + notice + b'\0' + row_write(2, 3, 4, 15, 4, b'//Y/bbs/area') +
+        row_write(4, 2, 4, 15, 0, b'x' * 100))
+    yield 'row_writers', 'off_screen', screen(3) + window(0, 5, 10, 8, 1, 15, 1, 3) + b'\0' * 8
+
+    yield 'window_surface', 'status_window_ops', (
+        screen(3) + status + surface_op(8) + surface_op(0, struct.pack('>hh', 26, 5)) +
+        surface_op(1, pick(40, -2, 82) + pick(10, -2, 52)) +
+        surface_op(2, pick(4, -2, 17) + pick(15, -2, 17)) +
+        surface_op(3, pick(1, -3, 55) + pick(1, -2, 17)) +
+        surface_op(4, pick(-1, -2, 17) + struct.pack('>h', 176)) + surface_op(5) +
+        surface_op(6, pick(4, -1, 6) + struct.pack('>h', ord('*'))) +
+        surface_op(7, pick(1, -1, 3)) +
+        surface_op(10, pick(2, -1, 55) + pick(1, -2, 17) + pick(14, -2, 17) + text(b'text')) +
+        surface_op(9))
+    yield 'window_surface', 'tiny_mono_window', (
+        screen(4) + window(2, 2, 3, 3, 2, 4, -1, 1) + surface_op(7, pick(1, -1, 3)) +
+        surface_op(4, pick(-1, -2, 17) + struct.pack('>h', 65)) +
+        surface_op(2, pick(-1, -2, 17) + pick(-1, -2, 17)) +
+        surface_op(0, struct.pack('>hh', 0, 1)) + surface_op(0, struct.pack('>hh', 78, 23)))
+
+    yield 'console', 'windowed_text', (
+        screen(3, 7) +
+        console_op(0, pick(10, -1, 82) + pick(5, -1, 27) + pick(20, -1, 82) + pick(8, -1, 27)) +
+        console_op(2, text(b'hello world, this wraps and scrolls\r\n\x08\x07tab\there' * 3)) +
+        console_op(9, pick(0, 0, 2)) + console_op(2, text(b'no scroll wrap ' * 5)) +
+        console_op(4) + console_op(1, pick(3, -1, 82) + pick(2, -1, 52)) + console_op(5) +
+        console_op(6, pick(79, -1, 82) + pick(24, -1, 27) + pick(80, -1, 82) + pick(25, -1, 27) +
+                   b'abcdefgh') +
+        console_op(7, pick(1, -1, 82) + pick(1, -1, 27) + pick(80, -1, 82) + pick(25, -1, 27)))
+    yield 'console', 'modes_and_colours', (
+        screen(5, 1) + console_op(10, pick(0, 0, 5)) +
+        console_op(8, pick(142, -300, 300) + pick(9, -300, 300)) +
+        console_op(3, text(b'%s%d%n' * 20)) +
+        console_op(6, pick(0, -1, 82) + pick(0, -1, 27) + pick(3, -1, 82) + pick(1, -1, 27)))
+
+    yield 'screen_writers', 'box_and_lines', (
+        screen(3, 5) +
+        screen_op(0, pick(10, -2, 82) + pick(3, -2, 27) + pick(1, -2, 17) + pick(15, -2, 17) +
+                  text(b'a//Yb') + pick(0, 0, 3)) +
+        screen_op(4) +
+        screen_op(3, pick(10, -1, 81) + pick(5, -1, 26) + pick(40, 9, 81) + pick(15, 4, 26) +
+                  pick(8, -1, 15) + pick(1, -2, 17) + pick(15, -2, 17) + pick(2, -2, 4)) +
+        screen_op(2, pick(11, 0, 81) + pick(6, 0, 26) + pick(39, 0, 81) + pick(14, 0, 26) +
+                  pick(1, 0, 81) + pick(5, 0, 51) + text(b'\nCentred line') + b'\0') +
+        screen_op(1, pick(75, -2, 82) + pick(0, -2, 27) + pick(-1, -2, 17) + pick(-1, -2, 17) +
+                  text(b'past the last column//') + pick(3, 0, 3)) +
+        screen_op(5))
+    yield 'screen_writers', 'mode_change_between_save_and_restore', (
+        screen(5, 9) + screen_op(4) + screen_op(6, pick(3, 0, 5)) + screen_op(5) +
+        screen_op(3, pick(70, -1, 81) + pick(47, -1, 51) + pick(79, 69, 81) + pick(49, 46, 51) +
+                  pick(0, -1, 15) + pick(4, -2, 17) + pick(14, -2, 17) + pick(-1, -2, 4)))
+
+
+def main():
+    for target, name, data in seeds():
+        folder = os.path.join(HERE, 'corpus', target)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), 'wb') as seed:
+            seed.write(data)
+
+
+if __name__ == '__main__':
+    main()
