@@ -4,10 +4,10 @@
 //   draw_windows SCENE DIRECTORY
 //
 // SCENE is one of: windows, hidden_cursor, wait, defer, crash, throttle,
-// goes_away, plain. Files in DIRECTORY: `screen` (the console's screen as it
-// should look, written once the picture is complete) and `ready` (the
-// process id, written when the program waits for a signal); each appears
-// whole, under its name, when it is complete.
+// goes_away, siren, plain. Files in DIRECTORY: `screen` (the console's
+// screen as it should look, written once the picture is complete) and
+// `ready` (the process id, written when the program waits for a signal);
+// each appears whole, under its name, when it is complete.
 #include <unistd.h>
 
 #include <array>
@@ -205,6 +205,19 @@ int main(int argc, char** argv)
         _setcursortype(_NOCURSOR);
         draw_progress(100'000);
         record_screen(false);
+        return 0;
+    }
+    if (scene == "siren") {
+        // Two falling sirens of eight tones each, then the console's bell.
+        clrscr();
+        for (int siren = 0; siren < 2; ++siren) {
+            for (unsigned hertz = 1000; hertz > 200; hertz -= 100) {
+                sound(hertz);
+                delay(5);
+            }
+            nosound();
+        }
+        cputs("\a");
         return 0;
     }
     if (scene == "plain") {

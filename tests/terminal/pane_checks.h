@@ -17,9 +17,18 @@ inline std::string keep_status(const std::string& name)
     return "echo $? > " + name + ".part; mv " + name + ".part " + name + "\n";
 }
 
+// A script line that tells the test the pane has got so far: it names the
+// pane (which changes no cell), and tmux reads the pane's output in order,
+// so everything the program wrote before has been taken in.
+inline std::string mark(const std::string& name)
+{
+    return "printf '\\033]2;" + name + "\\033\\\\'\n";
+}
+
 // The end of every pane script: the terminal settings as the shell finds
 // them after the program, then the pane stays as it is.
-inline const char* report_and_stay = "stty -a > stty 2>&1\ntouch done\nexec sleep 600\n";
+inline const std::string report_and_stay =
+    "stty -a > stty 2>&1\n" + mark("done") + "exec sleep 600\n";
 
 inline bool echo_is_on(const std::string& stty_report)
 {
@@ -50,4 +59,31 @@ inline void expect_pane_shows(const tmux_session& session, const recorded_screen
         picture_differences(read_pane_picture(session.capture(), columns, rows), screen, utf8);
     EXPECT_TRUE(differences.empty())
         << differences.size() << " cells differ, first " << differences.front();
+}
+
+// For a program still running: its last frame may be on its way to tmux.
+inline void expect_pane_comes_to_show(const tmux_session& session, const recorded_screen& screen,
+                                      int columns, int rows, bool utf8)
+{
+    (void)eventually(
+        [&] {
+            return picture_differences(read_pane_picture(session.capture(), columns, rows), screen,
+                                       utf8)
+                .empty();
+        },
+        20);
+    expect_pane_shows(session, screen, columns, rows, utf8);
+}
+
+// The pane's characters, row after row.
+inline std::string pane_text(const tmux_session& session, int columns, int rows)
+{
+    std::string text;
+    for (const auto& row : read_pane_picture(session.capture(), columns, rows)) {
+        for (const pane_cell& cell : row) {
+            text += cell.glyph;
+        }
+        text += '\n';
+    }
+    return text;
 }

@@ -2,9 +2,6 @@
 // memory, cell for cell, whatever the locale and the terminal's height.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "pane_checks.h"
 
 namespace {
@@ -33,7 +30,7 @@ TEST_P(terminal_picture, matches_the_console_screen)
     tmux_session session(80, c.rows);
     ASSERT_TRUE(session.start(session.program(c.scene, c.locale) + "\n" + keep_status("status") +
                               report_and_stay));
-    ASSERT_TRUE(session.wait_for_file("done"));
+    ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
     EXPECT_EQ(session.read_file("stderr"), "");
 
@@ -69,15 +66,9 @@ TEST(terminal_size_change, repaints_what_now_fits)
     ASSERT_TRUE(session.start(session.program("wait", "C.UTF-8") + "\n" + report_and_stay));
     ASSERT_TRUE(session.wait_for_file("ready"));
     const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
-    expect_pane_shows(session, screen, 80, 24, true);
+    expect_pane_comes_to_show(session, screen, 80, 24, true);
 
     (void)session.tmux({"resize-window", "-x", "80", "-y", "25"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (
-        !picture_differences(read_pane_picture(session.capture(), 80, 25), screen, true).empty() &&
-        std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    expect_pane_shows(session, screen, 80, 25, true);
+    expect_pane_comes_to_show(session, screen, 80, 25, true);
     EXPECT_EQ(session.query("#{history_size}"), "0");
 }

@@ -4,12 +4,9 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "pane_checks.h"
 
@@ -18,7 +15,7 @@ namespace {
 // The shell runs the program as a job of its own, in the foreground, as an
 // interactive shell would, and goes on when the program ends by Ctrl-C or
 // Ctrl-\ (a script would end with it).
-const char* job_control = "set -m\ntrap : INT QUIT\n";
+const std::string job_control = "set -m\ntrap : INT QUIT\n";
 
 // After the program the shell prints text at the cursor.
 std::string job_script(const tmux_session& session, const std::string& scene)
@@ -27,10 +24,14 @@ std::string job_script(const tmux_session& session, const std::string& scene)
            "printf after\n" + report_and_stay;
 }
 
-void send_signal(const tmux_session& session, int signal)
+int program_id(const tmux_session& session)
 {
-    const int pid = std::stoi(session.read_file("ready"));
-    ASSERT_EQ(::kill(pid, signal), 0);
+    return std::stoi(session.read_file("ready"));
+}
+
+std::string status_of(int signal)
+{
+    return std::to_string(128 + signal) + "\n";
 }
 
 // The shell's text after the program (it stands after the shell's report of
@@ -57,10 +58,20 @@ void expect_text_after_in_plain_colours(const tmux_session& session)
     ADD_FAILURE() << "the shell's text is not on the screen";
 }
 
+char process_state(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(')');
+    return after_name == std::string::npos || after_name + 2 >= text.size() ? '?'
+                                                                            : text[after_name + 2];
+}
+
 struct ending_case {
     const char* name;
     const char* scene;
-    const char* keys;  // typed, or empty to send the signal
+    const char* keys;  // typed to end the program, or empty to send the signal
     int signal;
 };
 
@@ -71,27 +82,6 @@ void PrintTo(const ending_case& c, std::ostream* out)
 
 class ending_signal : public testing::TestWithParam<ending_case> {};
 
-char process_state(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t after_name = text.rfind(')');
-    return after_name == std::string::npos || after_name + 2 >= text.size() ? '?'
-                                                                            : text[after_name + 2];
-}
-
-bool eventually(const std::function<bool()>& holds, double seconds = 20)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 }  // namespace
 
 TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
@@ -101,20 +91,21 @@ TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
     ASSERT_TRUE(session.start(job_script(session, c.scene)));
     ASSERT_TRUE(session.wait_for_file("ready"));
     if (c.signal != SIGABRT) {
-        // Keys typed while the program runs do not reach its screen.
+        expect_pane_comes_to_show(session, read_recorded_screen(session.read_file("screen")), 80,
+                                  25, true);
+        // Keys typed while the program runs are not echoed, now or later.
         session.type_keys("typed");
-        const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
-        expect_pane_shows(session, screen, 80, 25, true);
         if (std::string(c.keys).empty()) {
-            send_signal(session, c.signal);
+            ASSERT_EQ(::kill(program_id(session), c.signal), 0);
         } else {
             session.type_keys(c.keys);
         }
     }
-    ASSERT_TRUE(session.wait_for_file("done"));
-    EXPECT_EQ(session.read_file("status"), std::to_string(128 + c.signal) + "\n");
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), status_of(c.signal));
     expect_terminal_given_back(session, "stty");
     expect_text_after_in_plain_colours(session);
+    EXPECT_EQ(pane_text(session, 80, 25).find("typed"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(signals, ending_signal,
@@ -134,34 +125,29 @@ TEST(terminal_stop, gives_the_terminal_back_and_repaints_on_continuing)
 {
     tmux_session session(80, 25);
     ASSERT_TRUE(session.start(job_control + session.program("wait", "C.UTF-8") + "\n" +
-                              keep_status("stop_status") +
-                              "stty -a > stty_stopped 2>&1\n"
-                              "printf '\\033[H\\033[2J'\n"
-                              "touch stopped\n"
+                              keep_status("stop_status") + "stty -a > stty_stopped 2>&1\n" +
+                              mark("stopped") + "printf '\\033[H\\033[2J'\n" +
                               "while [ ! -e resume ]; do sleep 0.02; done\n"
                               "fg > /dev/null\n" +
                               keep_status("status") + report_and_stay));
     ASSERT_TRUE(session.wait_for_file("ready"));
-    const int pid = std::stoi(session.read_file("ready"));
+    const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
+    expect_pane_comes_to_show(session, screen, 80, 25, true);
+    const int pid = program_id(session);
     session.type_keys("C-z");
-    ASSERT_TRUE(session.wait_for_file("stopped"));
+    ASSERT_TRUE(session.wait_for_mark("stopped"));
     EXPECT_EQ(process_state(pid), 'T');
-    EXPECT_EQ(session.read_file("stop_status"), std::to_string(128 + SIGTSTP) + "\n");
+    EXPECT_EQ(session.read_file("stop_status"), status_of(SIGTSTP));
     EXPECT_EQ(session.query("#{cursor_flag} #{wrap_flag}"), "1 1");
     EXPECT_TRUE(echo_is_on(session.read_file("stty_stopped")));
 
     session.touch("resume");
-    const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
-    EXPECT_TRUE(eventually([&] {
-        return picture_differences(read_pane_picture(session.capture(), 80, 25), screen, true)
-            .empty();
-    }));
-    expect_pane_shows(session, screen, 80, 25, true);
+    expect_pane_comes_to_show(session, screen, 80, 25, true);
     EXPECT_EQ(session.query("#{cursor_flag} #{wrap_flag}"), "0 0");
 
     ASSERT_EQ(::kill(pid, SIGINT), 0);
-    ASSERT_TRUE(session.wait_for_file("done"));
-    EXPECT_EQ(session.read_file("status"), std::to_string(128 + SIGINT) + "\n");
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), status_of(SIGINT));
     expect_terminal_given_back(session, "stty");
 }
 
@@ -173,12 +159,11 @@ TEST(deferred_stop_signal, lets_the_program_draw_its_last_picture_first)
     ASSERT_TRUE(session.start(session.program("defer", "C.UTF-8") + "\n" + keep_status("status") +
                               report_and_stay));
     ASSERT_TRUE(session.wait_for_file("ready"));
-    send_signal(session, SIGTERM);
+    ASSERT_EQ(::kill(program_id(session), SIGTERM), 0);
     // Well within the minute the program's delay would have lasted.
-    ASSERT_TRUE(session.wait_for_file("done", 20));
-    EXPECT_EQ(session.read_file("status"), std::to_string(128 + SIGTERM) + "\n");
-    const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
-    expect_pane_shows(session, screen, 80, 25, true);
+    ASSERT_TRUE(session.wait_for_mark("done", 20));
+    EXPECT_EQ(session.read_file("status"), status_of(SIGTERM));
+    expect_pane_shows(session, read_recorded_screen(session.read_file("screen")), 80, 25, true);
     EXPECT_EQ(session.query("#{cursor_x} #{cursor_y}"), "0 23");
     expect_terminal_given_back(session, "stty");
     EXPECT_EQ(session.read_file("stderr"), "");

@@ -2,24 +2,17 @@
 // a few frames, and the last one is never lost.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "pane_checks.h"
 
 TEST(terminal_throttle, one_row_written_often_sends_little_and_ends_right)
 {
     tmux_session session(80, 25);
-    ASSERT_TRUE(session.start("while [ ! -e go ]; do sleep 0.01; done\n" +
-                              session.program("throttle", "C.UTF-8") + "\n" +
-                              keep_status("status") + report_and_stay));
-    // Everything the program sends to the terminal, from its first byte.
-    (void)session.tmux({"pipe-pane", "-O", "cat > " + shell_quoted(session.path("sent"))});
-    session.touch("go");
-    ASSERT_TRUE(session.wait_for_file("done"));
-    (void)session.tmux({"pipe-pane"});
+    ASSERT_TRUE(session.start_keeping_output(session.program("throttle", "C.UTF-8") + "\n" +
+                                             keep_status("status") + report_and_stay));
+    ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
 
-    const std::string sent = session.read_file("sent");
+    const std::string sent = session.sent_bytes();
     EXPECT_NE(sent.find("Converting message "), std::string::npos);
     EXPECT_LT(sent.size(), 64U * 1024U);
     expect_pane_shows(session, read_recorded_screen(session.read_file("screen")), 80, 25, true);

@@ -97,6 +97,24 @@ bool tmux_session::start(const std::string& script)
     return true;
 }
 
+bool tmux_session::start_keeping_output(const std::string& script)
+{
+    if (!start("while [ ! -e go ]; do sleep 0.01; done\n" + script)) {
+        return false;
+    }
+    (void)tmux(
+        {"pipe-pane", "-O",
+         "cat > " + shell_quoted(path("sent")) + "; touch " + shell_quoted(path("sent.end"))});
+    touch("go");
+    return true;
+}
+
+std::string tmux_session::sent_bytes() const
+{
+    (void)tmux({"pipe-pane"});
+    return wait_for_file("sent.end") ? read_file("sent") : std::string();
+}
+
 command_result tmux_session::tmux(std::vector<std::string> arguments) const
 {
     arguments.insert(arguments.begin(), {"tmux", "-u", "-S", path("socket")});
@@ -127,16 +145,26 @@ std::string tmux_session::path(const std::string& name) const
     return directory_ + "/" + name;
 }
 
-bool tmux_session::wait_for_file(const std::string& name, double seconds) const
+bool eventually(const std::function<bool()>& holds, double seconds)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!std::filesystem::exists(path(name))) {
+    while (!holds()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool tmux_session::wait_for_file(const std::string& name, double seconds) const
+{
+    return eventually([&] { return std::filesystem::exists(path(name)); }, seconds);
+}
+
+bool tmux_session::wait_for_mark(const std::string& name, double seconds) const
+{
+    return eventually([&] { return query("#{pane_title}") == name; }, seconds);
 }
 
 std::string tmux_session::read_file(const std::string& name) const

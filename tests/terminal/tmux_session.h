@@ -2,6 +2,7 @@
 // shell script, and the files the script and the program leave behind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ struct command_result {
 
 // Runs a program (no shell) and collects its standard output.
 command_result run_command(const std::vector<std::string>& arguments);
+
+// Whether the condition comes to hold within the time, looking again and
+// again.
+bool eventually(const std::function<bool()>& holds, double seconds);
 
 // Single quotes for the shell.
 std::string shell_quoted(const std::string& text);
@@ -32,6 +37,11 @@ public:
     // could not be started.
     bool start(const std::string& script);
 
+    // As start, with everything the pane's programs send to the terminal
+    // kept, from the first byte, for sent_bytes.
+    bool start_keeping_output(const std::string& script);
+    std::string sent_bytes() const;
+
     command_result tmux(std::vector<std::string> arguments) const;
     // The pane's cells with their colours.
     std::string capture() const;
@@ -41,6 +51,8 @@ public:
 
     std::string path(const std::string& name) const;
     bool wait_for_file(const std::string& name, double seconds = 60) const;
+    // Waits until the script has marked the pane with this name.
+    bool wait_for_mark(const std::string& name, double seconds = 60) const;
     std::string read_file(const std::string& name) const;
     void touch(const std::string& name) const;
 
