@@ -87,3 +87,15 @@ inline std::string pane_text(const tmux_session& session, int columns, int rows)
     }
     return text;
 }
+
+// Runs a scene to its end in a UTF-8 locale, keeping every byte it sends to
+// the terminal; empty when it did not end, or not with status 0.
+inline std::string run_keeping_output(tmux_session& session, const std::string& scene)
+{
+    const bool ended = session.start_keeping_output(session.program(scene, "C.UTF-8") + "\n" +
+                                                    keep_status("status") + report_and_stay) &&
+                       session.wait_for_mark("done");
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    return ended ? session.sent_bytes() : std::string();
+}

@@ -7,12 +7,7 @@
 TEST(terminal_throttle, one_row_written_often_sends_little_and_ends_right)
 {
     tmux_session session(80, 25);
-    ASSERT_TRUE(session.start_keeping_output(session.program("throttle", "C.UTF-8") + "\n" +
-                                             keep_status("status") + report_and_stay));
-    ASSERT_TRUE(session.wait_for_mark("done"));
-    EXPECT_EQ(session.read_file("status"), "0\n");
-
-    const std::string sent = session.sent_bytes();
+    const std::string sent = run_keeping_output(session, "throttle");
     EXPECT_NE(sent.find("Converting message "), std::string::npos);
     EXPECT_LT(sent.size(), 64U * 1024U);
     expect_pane_shows(session, read_recorded_screen(session.read_file("screen")), 80, 25, true);
