@@ -8,11 +8,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <csignal>
+
 namespace {
 
 // The programmable interval timer's input clock; the console takes the tone
 // as a divisor of it.
 constexpr unsigned long timer_clock_hertz = 1'193'180;
+
+// So that stopping is async-signal-safe: a handler never asks the console.
+volatile std::sig_atomic_t tone_playing = 0;
 
 bool on_virtual_console()
 {
@@ -31,13 +36,18 @@ bool start_tone(unsigned hertz)
         return false;
     }
     const unsigned long divisor = hertz > timer_clock_hertz ? 1 : timer_clock_hertz / hertz;
-    return ::ioctl(STDOUT_FILENO, KIOCSOUND, divisor) == 0;
+    if (::ioctl(STDOUT_FILENO, KIOCSOUND, divisor) != 0) {
+        return false;
+    }
+    tone_playing = 1;
+    return true;
 }
 
 void stop_tone()
 {
-    if (on_virtual_console()) {
+    if (tone_playing != 0) {
         (void)::ioctl(STDOUT_FILENO, KIOCSOUND, 0UL);
+        tone_playing = 0;
     }
 }
 

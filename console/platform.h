@@ -31,7 +31,8 @@ bool write_to_output(std::string_view bytes);
 
 // What leaves the terminal usable when the process stops or ends by a
 // signal; kept for the signal handlers, which send it with
-// say_terminal_farewell (async-signal-safe) and give back the settings.
+// say_terminal_farewell (async-signal-safe), stop the tone and give back
+// the settings.
 void set_terminal_farewell(std::string_view bytes);
 void say_terminal_farewell();
 
@@ -49,6 +50,7 @@ std::int64_t coarse_milliseconds();
 // program takes the stop signals itself and one has been noted.
 void wait_milliseconds(unsigned milliseconds, void (*on_wake)());
 
-// The Linux console's tone generator; false where there is none.
+// The Linux console's tone generator; false where there is none. Stopping
+// is async-signal-safe: no tone goes on after the process.
 bool start_tone(unsigned hertz);
 void stop_tone();

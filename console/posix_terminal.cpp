@@ -141,6 +141,7 @@ void set_terminal_farewell(std::string_view bytes)
 
 void say_terminal_farewell()
 {
+    stop_tone();
     const farewell_bytes& farewell = farewells[static_cast<std::size_t>(current_farewell)];
     (void)write_all(farewell.bytes.data(), farewell.length, false);
     give_back_terminal_settings();

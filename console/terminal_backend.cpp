@@ -21,12 +21,14 @@ public:
         const terminal_size size = read_terminal_size();
         start_picture(picture_, size.columns, size.rows, locale_uses_utf8());
         frame_.reserve(frame_capacity);
-        borrow_terminal_settings();
         // Nothing drawn yet, so the farewell needs no screen (and the console
-        // is still starting: it cannot be asked).
+        // is still starting: it cannot be asked). The handlers are in place
+        // before the settings are borrowed, so that no signal can end the
+        // process with the echo off.
         compose_farewell(picture_, screen_view{}, true, farewell_);
         set_terminal_farewell(farewell_);
         watch_terminal_signals();
+        borrow_terminal_settings();
     }
 
     void screen_changed() override
