@@ -92,13 +92,32 @@ void on_crash(int signal, siginfo_t* info, void*)
     }
 }
 
+// A stack overflow leaves no stack for the handler; it gets one of its own
+// unless someone (a sanitizer) gave the process one already.
+void provide_signal_stack()
+{
+    static std::array<char, std::size_t{64} * 1024> signal_stack{};
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) {
+        return;
+    }
+    stack_t ours{};
+    ours.ss_sp = signal_stack.data();
+    ours.ss_size = signal_stack.size();
+    (void)::sigaltstack(&ours, nullptr);
+}
+
 void catch_crash(int signal)
 {
+    struct sigaction& before = crash_actions_before[static_cast<std::size_t>(signal)];
+    if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) {
+        return;
+    }
     struct sigaction wanted {};
     wanted.sa_sigaction = on_crash;
-    wanted.sa_flags = SA_SIGINFO;
+    wanted.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigfillset(&wanted.sa_mask);
-    (void)::sigaction(signal, &wanted, &crash_actions_before[static_cast<std::size_t>(signal)]);
+    (void)::sigaction(signal, &wanted, nullptr);
 }
 
 }  // namespace
@@ -108,6 +127,7 @@ void watch_terminal_signals()
     for (const int signal : ending_signals) {
         catch_signal(signal, on_ending_signal);
     }
+    provide_signal_stack();
     for (const int signal : crash_signals) {
         catch_crash(signal);
     }

@@ -3,8 +3,8 @@
 //
 //   draw_windows SCENE DIRECTORY
 //
-// SCENE is one of: windows, hidden_cursor, wait, defer, crash, throttle,
-// goes_away, siren, plain. Files in DIRECTORY: `screen` (the console's
+// SCENE is one of: windows, hidden_cursor, wait, defer, crash, overflow,
+// throttle, goes_away, siren, plain. Files in DIRECTORY: `screen` (the console's
 // screen as it should look, written once the picture is complete) and
 // `ready` (the process id, written when the program waits for a signal);
 // each appears whole, under its name, when it is complete.
@@ -144,6 +144,17 @@ void draw_plain()
     puttext(1, 11, 4, 11, blanks);
 }
 
+// Runs out of stack long before the depth is reached.
+int descend(long depth, long deepest)
+{
+    volatile char frame[512] = {};
+    frame[0] = static_cast<char>(depth);
+    if (depth >= deepest) {
+        return frame[0];
+    }
+    return descend(depth + 1, deepest) + frame[0];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,7 +173,7 @@ int main(int argc, char** argv)
         record_screen(visible);
         return 0;
     }
-    if (scene == "wait" || scene == "crash" || scene == "goes_away") {
+    if (scene == "wait" || scene == "crash" || scene == "overflow" || scene == "goes_away") {
         _setcursortype(_NOCURSOR);
         draw_picture();
         record_screen(false);
@@ -171,6 +182,10 @@ int main(int argc, char** argv)
         if (scene == "crash") {
             delay(300);
             std::abort();
+        }
+        if (scene == "overflow") {
+            delay(300);
+            return descend(0, std::strtol("1000000000", nullptr, 10));
         }
         if (scene == "wait") {
             // Long enough for any test to do what it does to the terminal.

@@ -118,6 +118,19 @@ INSTANTIATE_TEST_SUITE_P(signals, ending_signal,
                              return info.param.name;
                          });
 
+// A fault of the program's own, one that leaves no stack to handle it on.
+TEST(crash, from_a_stack_overflow_gives_the_terminal_back)
+{
+    tmux_session session(80, 25);
+    ASSERT_TRUE(session.start(job_script(session, "overflow")));
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    // The fault's own status, or a sanitizer's report of it.
+    const std::string status = session.read_file("status");
+    EXPECT_TRUE(status == status_of(SIGSEGV) || status == "1\n") << status;
+    expect_terminal_given_back(session, "stty");
+    expect_text_after_in_plain_colours(session);
+}
+
 // Ctrl-Z gives the terminal back before the program stops; `fg` sets it up
 // again and the program draws its whole picture anew over what the shell
 // wrote meanwhile.
