@@ -6,8 +6,10 @@
 // SCENE is one of: windows, hidden_cursor, wait, defer, crash, overflow,
 // throttle, goes_away, siren, plain. Files in DIRECTORY: `screen` (the console's
 // screen as it should look, written once the picture is complete) and
-// `ready` (the process id, written when the program waits for a signal);
+// `ready` (the process id, written when the program waits for a signal),
+// `input_waiting` (written by the waiting program once typed keys are queued);
 // each appears whole, under its name, when it is complete.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -62,6 +64,17 @@ void record_screen(bool cursor_visible)
 void write_ready()
 {
     write_whole_file("ready", std::to_string(getpid()) + "\n");
+}
+
+// Tells a test that keys it typed have reached the terminal's input queue,
+// so that a signal it sends next cannot overtake them.
+void note_waiting_input()
+{
+    int waiting = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0 &&
+        !std::filesystem::exists(directory + "/input_waiting")) {
+        write_whole_file("input_waiting", std::to_string(waiting) + "\n");
+    }
 }
 
 // Windows kept for the whole run, as a program keeps the ones it leaves on
@@ -189,8 +202,9 @@ int main(int argc, char** argv)
         }
         if (scene == "wait") {
             // Long enough for any test to do what it does to the terminal.
-            for (int i = 0; i < 600; ++i) {
-                delay(100);
+            for (int i = 0; i < 3000; ++i) {
+                note_waiting_input();
+                delay(20);
             }
             return 0;
         }

@@ -96,6 +96,9 @@ TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
         // Keys typed while the program runs are not echoed, now or later.
         session.type_keys("typed");
         if (std::string(c.keys).empty()) {
+            // A whole line, so that the waiting program can see it queued.
+            session.type_keys("Enter");
+            ASSERT_TRUE(session.wait_for_file("input_waiting"));
             ASSERT_EQ(::kill(program_id(session), c.signal), 0);
         } else {
             session.type_keys(c.keys);
