@@ -20,3 +20,7 @@ struct console_backend {
 
 // The backend that records speaker and timer calls and shows nothing.
 console_backend& memory_backend();
+// Shows the screen on the terminal that standard output is.
+console_backend& terminal_backend();
+// Writes the final screen to standard output as plain text at the end.
+console_backend& plain_text_backend();

@@ -1,6 +1,10 @@
-#include "console/console_control.h"
+#include <algorithm>
+#include <cstdlib>
+
 #include "console/console_backend.h"
+#include "console/console_control.h"
 #include "console/console_state.h"
+#include "console/platform.h"
 
 namespace {
 
@@ -8,6 +12,9 @@ console_state make_initial_state()
 {
     console_state state;
     blank_cells(state, 1, 1, state.width, state.height, 7);
+    // The blank start screen is not the program's writing: a terminal keeps
+    // what it showed until the program draws over it.
+    forget_changed_cells(state);
     return state;
 }
 
@@ -21,10 +28,19 @@ console_backend& choose_backend(console_output output)
 {
     switch (output) {
     case CONSOLE_MEMORY:
+        return memory_backend();
     case CONSOLE_AUTO:
         break;
     }
-    return memory_backend();
+    return standard_output_is_terminal() ? terminal_backend() : plain_text_backend();
+}
+
+// Exit handlers run in the reverse order of their registration: a program
+// that installs its own after its first console call has it run first, so
+// the last picture it draws is shown before the terminal is given back.
+void finish_console()
+{
+    raw_state().backend->finish();
 }
 
 }  // namespace
@@ -34,6 +50,7 @@ void console_start(console_output output)
     console_state& state = raw_state();
     if (state.backend == nullptr) {
         state.backend = &choose_backend(output);
+        (void)std::atexit(finish_console);
     }
 }
 
@@ -61,4 +78,19 @@ void blank_cells(console_state& state, int left, int top, int right, int bottom,
             state.cells[at + 1] = attribute;
         }
     }
+    note_changed_cells(state, left, top, right, bottom);
+}
+
+void note_changed_cells(console_state& state, int left, int top, int right, int bottom)
+{
+    for (int y = top; y <= bottom; ++y) {
+        changed_columns& row = state.changes[static_cast<std::size_t>(y - 1)];
+        row.first = std::min(row.first, left);
+        row.last = std::max(row.last, right);
+    }
+}
+
+void forget_changed_cells(console_state& state)
+{
+    state.changes.fill(changed_columns{});
 }

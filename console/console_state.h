@@ -1,5 +1,6 @@
 // The console's state, shared by the console's own translation units and its
-// backends. Nothing outside console/ includes this header.
+// backends. Nothing outside console/ includes this header but the tests of
+// the console's own parts.
 #pragma once
 
 #include <array>
@@ -9,6 +10,13 @@ struct console_backend;
 
 constexpr std::size_t max_screen_width = 80;
 constexpr std::size_t max_screen_height = 50;
+
+// The columns of one row that changed since a backend last took the changes;
+// none when first > last.
+struct changed_columns {
+    int first = static_cast<int>(max_screen_width) + 1;
+    int last = 0;
+};
 
 struct console_state {
     int mode = 3;
@@ -26,6 +34,9 @@ struct console_state {
     unsigned char attribute = 7;
     unsigned char normattr = 7;
     int cursor_shape = 2;
+    // Which cells were written, so that a backend can tell the program's
+    // cells from what the outside world showed before it.
+    std::array<changed_columns, max_screen_height> changes{};
     console_backend* backend = nullptr;
 };
 
@@ -41,3 +52,7 @@ inline std::size_t cell_offset(const console_state& state, int x, int y)
 // Blanks the given screen rectangle (already known to lie on the screen).
 void blank_cells(console_state& state, int left, int top, int right, int bottom,
                  unsigned char attribute);
+
+// Every change to the cells is noted here (the rectangle lies on the screen).
+void note_changed_cells(console_state& state, int left, int top, int right, int bottom);
+void forget_changed_cells(console_state& state);

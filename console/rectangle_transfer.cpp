@@ -40,6 +40,7 @@ int puttext(int left, int top, int right, int bottom, const void* source)
     for (int y = top; y <= bottom; ++y, in += row_bytes) {
         std::memcpy(&state.cells[cell_offset(state, left, y)], in, row_bytes);
     }
+    note_changed_cells(state, left, top, right, bottom);
     state.backend->screen_changed();
     return 1;
 }

@@ -1,9 +1,62 @@
-#include "console/console_control.h"
+// The stop signals (SIGINT, SIGTERM, SIGHUP) of a program that finishes its
+// current piece of work before it ends.
+#include <csignal>
 
-// Until a terminal backend takes the signals, nothing is ever noted.
-void console_defer_stop_signals() {}
+#include "console/console_control.h"
+#include "console/stop_signals.h"
+
+namespace {
+
+volatile std::sig_atomic_t deferring = 0;
+volatile std::sig_atomic_t first_stop_signal = 0;
+
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void note_stop_signal(int signal)
+{
+    (void)note_deferred_stop_signal(signal);
+}
+
+}  // namespace
+
+bool note_deferred_stop_signal(int signal)
+{
+    if (deferring == 0) {
+        return false;
+    }
+    if (first_stop_signal == 0) {
+        first_stop_signal = signal;
+    }
+    return true;
+}
+
+void catch_signal(int signal, void (*handler)(int))
+{
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction wanted {};
+    wanted.sa_handler = handler;
+    // The program's own reads and writes go on undisturbed; only the waits
+    // of delay see the interruption.
+    wanted.sa_flags = SA_RESTART;
+    sigfillset(&wanted.sa_mask);
+    (void)::sigaction(signal, &wanted, nullptr);
+}
+
+void console_defer_stop_signals()
+{
+    if (deferring != 0) {
+        return;
+    }
+    deferring = 1;
+    for (const int signal : stop_signals) {
+        catch_signal(signal, note_stop_signal);
+    }
+}
 
 int console_stop_signal()
 {
-    return 0;
+    return first_stop_signal;
 }

@@ -21,6 +21,7 @@ void scroll_window_up(console_state& state)
         std::memmove(&state.cells[cell_offset(state, state.win_left, y)],
                      &state.cells[cell_offset(state, state.win_left, y + 1)], row_bytes);
     }
+    note_changed_cells(state, state.win_left, state.win_top, state.win_right, state.win_bottom);
     blank_cells(state, state.win_left, state.win_bottom, state.win_right, state.win_bottom,
                 state.attribute);
 }
@@ -46,6 +47,7 @@ void write_byte(console_state& state, unsigned char byte)
         const std::size_t at = cell_offset(state, state.cursor_x, state.cursor_y);
         state.cells[at] = byte;
         state.cells[at + 1] = state.attribute;
+        note_changed_cells(state, state.cursor_x, state.cursor_y, state.cursor_x, state.cursor_y);
         ++state.cursor_x;
         break;
     }

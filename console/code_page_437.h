@@ -1,0 +1,23 @@
+// How each code page 437 character is shown on a terminal: its glyph in
+// UTF-8, or a plain ASCII stand-in where the terminal's character set is not
+// UTF-8. Neither ever gives a control character, so no byte of the screen
+// can be taken by a terminal as a command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The glyph in UTF-8; 0 is a blank.
+std::string_view utf8_glyph(unsigned char character);
+// '+', '-' and '|' for frame lines, '#' for blocks and shades, a blank for
+// the blank characters, the character itself for printable ASCII, '?' for
+// the rest.
+char ascii_stand_in(unsigned char character);
+
+void append_glyph(std::string& out, unsigned char character, bool utf8);
+
+// Shows as an empty cell: 0, the space and the non-breaking space.
+constexpr bool is_blank_character(unsigned char character)
+{
+    return character == 0 || character == 32 || character == 255;
+}

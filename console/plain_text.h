@@ -1,0 +1,9 @@
+// The screen as lines of text: one per row, trailing blanks cut, trailing
+// empty rows left out, no escape sequences.
+#pragma once
+
+#include <string>
+
+#include "console/screen_view.h"
+
+std::string plain_text_of(const screen_view& screen, bool utf8);

@@ -1,0 +1,69 @@
+// When standard output is not a terminal (a file, a pipe, a maintenance
+// script's log), nothing is written while the program runs, and at the end
+// the final screen is written once as text.
+#include <cstdio>
+#include <string>
+
+#include "console/code_page_437.h"
+#include "console/console_backend.h"
+#include "console/console_state.h"
+#include "console/plain_text.h"
+#include "console/platform.h"
+#include "console/screen_view.h"
+
+namespace {
+
+class plain_text_backend_type final : public console_backend {
+public:
+    void screen_changed() override {}
+    void flush() override {}
+    void bell() override {}
+    void sound(unsigned) override {}
+    void nosound() override {}
+    void delay(unsigned milliseconds) override { wait_milliseconds(milliseconds, nullptr); }
+
+    void finish() override
+    {
+        if (finished_) {
+            return;
+        }
+        finished_ = true;
+        // What the program printed itself comes first, as it was printed.
+        (void)std::fflush(stdout);
+        (void)write_to_output(plain_text_of(view_of(console()), locale_uses_utf8()));
+    }
+
+private:
+    bool finished_ = false;
+};
+
+}  // namespace
+
+std::string plain_text_of(const screen_view& screen, bool utf8)
+{
+    std::string text;
+    std::size_t kept = 0;  // the length up to the last row with text
+    for (int y = 1; y <= screen.height; ++y) {
+        const auto row = screen.cells.subspan(static_cast<std::size_t>((y - 1) * screen.width) * 2,
+                                              static_cast<std::size_t>(screen.width) * 2);
+        std::size_t length = row.size() / 2;
+        while (length > 0 && is_blank_character(row[(length - 1) * 2])) {
+            --length;
+        }
+        for (std::size_t x = 0; x < length; ++x) {
+            append_glyph(text, row[x * 2], utf8);
+        }
+        text += '\n';
+        if (length > 0) {
+            kept = text.size();
+        }
+    }
+    text.resize(kept);
+    return text;
+}
+
+console_backend& plain_text_backend()
+{
+    static plain_text_backend_type backend;
+    return backend;
+}

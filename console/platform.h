@@ -1,0 +1,56 @@
+// What the console needs from the operating system. The POSIX forms are in
+// posix_terminal.cpp, posix_clock.cpp, linux_speaker.cpp, stop_signals.cpp
+// and terminal_signals.cpp; a port to another system supplies these instead,
+// and the backends above them stay as they are.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+bool standard_output_is_terminal();
+// Whether text for the user is to be encoded in UTF-8, by the character set
+// of the user's locale (the program's own locale is left alone).
+bool locale_uses_utf8();
+
+struct terminal_size {
+    int columns;
+    int rows;
+};
+// The terminal's size; 80 x 24 when it does not tell.
+terminal_size read_terminal_size();
+
+// Echo off while the program runs (Ctrl-C still interrupts), when the
+// process has the terminal in the foreground; the settings found are kept.
+// Async-signal-safe, as is giving them back.
+void borrow_terminal_settings();
+void give_back_terminal_settings();
+
+// Writes all the bytes to standard output. False once it has gone away (the
+// terminal hung up, the reader left); nothing more is written after that.
+bool write_to_output(std::string_view bytes);
+
+// What leaves the terminal usable when the process stops or ends by a
+// signal; kept for the signal handlers, which send it with
+// say_terminal_farewell (async-signal-safe), stop the tone and give back
+// the settings.
+void set_terminal_farewell(std::string_view bytes);
+void say_terminal_farewell();
+
+// Takes the signals that concern a program drawing on a terminal: ending
+// signals and crashes say the farewell before the process ends, a stop says
+// it before stopping, a continue or a size change asks for a repaint.
+void watch_terminal_signals();
+// Whether a repaint was asked for since the last call.
+bool take_repaint_request();
+
+// Milliseconds on a coarse monotonic clock: cheap enough for every change.
+std::int64_t coarse_milliseconds();
+// Waits the full time on a monotonic clock, calling on_wake (when given)
+// after each signal that interrupts it; returns at once, or early, when the
+// program takes the stop signals itself and one has been noted.
+void wait_milliseconds(unsigned milliseconds, void (*on_wake)());
+
+// The Linux console's tone generator; false where there is none. Stopping
+// is async-signal-safe: no tone goes on after the process.
+bool start_tone(unsigned hertz);
+void stop_tone();

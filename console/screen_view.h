@@ -1,0 +1,29 @@
+// The console's screen as a backend reads it to show it.
+#pragma once
+
+#include <span>
+
+#include "console/console_state.h"
+
+struct screen_view {
+    std::span<const unsigned char> cells;  // width x height cells, row by row
+    int width;
+    int height;
+    // Per row, the columns written since a backend last took the changes.
+    std::span<const changed_columns> changes;
+    int cursor_x;  // screen coordinates
+    int cursor_y;
+    bool cursor_visible;
+};
+
+inline screen_view view_of(const console_state& state)
+{
+    const auto cell_bytes = static_cast<std::size_t>(state.width * state.height) * 2;
+    return {std::span(state.cells).first(cell_bytes),
+            state.width,
+            state.height,
+            state.changes,
+            state.cursor_x,
+            state.cursor_y,
+            state.cursor_shape != 0};
+}

@@ -1,0 +1,134 @@
+// Shows the console's screen on the terminal that standard output is.
+#include <string>
+
+#include "console/console_backend.h"
+#include "console/console_state.h"
+#include "console/frame_throttle.h"
+#include "console/platform.h"
+#include "console/screen_view.h"
+#include "console/terminal_picture.h"
+
+namespace {
+
+// Enough for a whole 80 x 50 frame with a colour change at every cell, so
+// that no frame allocates.
+constexpr std::size_t frame_capacity = std::size_t{64} * 1024;
+
+class terminal_backend_type final : public console_backend {
+public:
+    terminal_backend_type()
+    {
+        const terminal_size size = read_terminal_size();
+        start_picture(picture_, size.columns, size.rows, locale_uses_utf8());
+        frame_.reserve(frame_capacity);
+        // Nothing drawn yet, so the farewell needs no screen (and the console
+        // is still starting: it cannot be asked). The handlers are in place
+        // before the settings are borrowed, so that no signal can end the
+        // process with the echo off.
+        compose_farewell(picture_, screen_view{}, true, farewell_);
+        set_terminal_farewell(farewell_);
+        watch_terminal_signals();
+        borrow_terminal_settings();
+    }
+
+    void screen_changed() override
+    {
+        console_state& state = console();
+        if (take_changes(picture_, view_of(state))) {
+            forget_changed_cells(state);
+        }
+        const std::int64_t now = coarse_milliseconds();
+        if (frame_due(throttle_, now)) {
+            draw(now);
+        }
+    }
+
+    void flush() override { draw(coarse_milliseconds()); }
+
+    void bell() override { (void)write_to_output("\a"); }
+
+    void sound(unsigned hertz) override
+    {
+        flush();
+        if (hertz == 0) {
+            nosound();
+            return;
+        }
+        // Without a tone generator a siren of many tones rings once.
+        if (!start_tone(hertz) && bell_armed_) {
+            bell();
+            bell_armed_ = false;
+        }
+    }
+
+    void nosound() override
+    {
+        stop_tone();
+        bell_armed_ = true;
+    }
+
+    void delay(unsigned milliseconds) override
+    {
+        flush();
+        wait_milliseconds(milliseconds, [] { console().backend->flush(); });
+    }
+
+    void finish() override
+    {
+        if (finished_) {
+            return;
+        }
+        finished_ = true;
+        flush();
+        stop_tone();
+        const screen_view screen = view_of(console());
+        frame_.clear();
+        compose_farewell(picture_, screen, screen.cursor_visible, frame_);
+        (void)write_to_output(frame_);
+        give_back_terminal_settings();
+        // A signal from here on has nothing more to give back.
+        set_terminal_farewell({});
+    }
+
+private:
+    void draw(std::int64_t now)
+    {
+        throttle_.last_frame = now;
+        if (take_repaint_request()) {
+            const terminal_size size = read_terminal_size();
+            forget_terminal_contents(picture_, size.columns, size.rows);
+        }
+        console_state& state = console();
+        frame_.clear();
+        compose_frame(picture_, view_of(state), frame_);
+        forget_changed_cells(state);
+        if (!frame_.empty()) {
+            (void)write_to_output(frame_);
+            remember_farewell();
+        }
+    }
+
+    // What a signal handler sends: the cursor shown, wherever the program
+    // left it, since the program gets no chance to show it itself.
+    void remember_farewell()
+    {
+        farewell_.clear();
+        compose_farewell(picture_, view_of(console()), true, farewell_);
+        set_terminal_farewell(farewell_);
+    }
+
+    terminal_picture picture_;
+    frame_throttle throttle_;
+    std::string frame_;
+    std::string farewell_;
+    bool bell_armed_ = true;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+console_backend& terminal_backend()
+{
+    static terminal_backend_type backend;
+    return backend;
+}

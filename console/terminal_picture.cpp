@@ -1,0 +1,176 @@
+#include "console/terminal_picture.h"
+
+#include <algorithm>
+
+#include "console/code_page_437.h"
+#include "console/terminal_colors.h"
+
+namespace {
+
+// A cell beyond the screen after a change of text mode: what the PC showed
+// there once the mode had blanked its screen.
+constexpr std::uint32_t blank_cell = (std::uint32_t{' '} << 8u) | 7u;
+
+std::size_t index_of(int x, int y)
+{
+    return static_cast<std::size_t>(y - 1) * max_screen_width + static_cast<std::size_t>(x - 1);
+}
+
+std::uint32_t wanted_cell(const screen_view& screen, int x, int y)
+{
+    if (x > screen.width || y > screen.height) {
+        return blank_cell;
+    }
+    const auto at = (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(screen.width) +
+                     static_cast<std::size_t>(x - 1)) *
+                    2;
+    return (std::uint32_t{screen.cells[at]} << 8u) | screen.cells[at + 1];
+}
+
+// Along the row the column alone is enough.
+void move_cursor(terminal_picture& picture, int x, int y, std::string& out)
+{
+    if (picture.cursor_x == x && picture.cursor_y == y) {
+        return;
+    }
+    out += "\x1b[";
+    if (picture.cursor_y == y && picture.cursor_x != 0) {
+        append_number(out, x);
+        out += 'G';
+    } else {
+        append_number(out, y);
+        out += ';';
+        append_number(out, x);
+        out += 'H';
+    }
+    picture.cursor_x = x;
+    picture.cursor_y = y;
+}
+
+void start_drawing(terminal_picture& picture, std::string& out)
+{
+    // Without auto-wrap the bottom-right cell cannot scroll the terminal.
+    if (!picture.wrap_off) {
+        out += "\x1b[?7l";
+        picture.wrap_off = true;
+    }
+    if (picture.cursor_shown != 0) {
+        out += "\x1b[?25l";
+        picture.cursor_shown = 0;
+    }
+    picture.drawn = true;
+}
+
+void draw_cell(terminal_picture& picture, int x, int y, std::uint32_t cell, terminal_colors& pen,
+               std::string& out)
+{
+    move_cursor(picture, x, y, out);
+    append_color_change(out, pen, colors_of_attribute(static_cast<unsigned char>(cell & 0xFFu)));
+    append_glyph(out, static_cast<unsigned char>(cell >> 8u), picture.utf8);
+    picture.shown[index_of(x, y)] = cell;
+    // In the last column the cursor stays where it is, not one further.
+    picture.cursor_x = x < picture.columns ? x + 1 : 0;
+}
+
+int clamped(int value, int last)
+{
+    return std::clamp(value, 1, last);
+}
+
+}  // namespace
+
+bool take_changes(terminal_picture& picture, const screen_view& screen)
+{
+    if (picture.owned_screen_width == screen.width &&
+        picture.owned_screen_height == screen.height) {
+        return false;
+    }
+    bool whole_screen = true;
+    for (int y = 1; y <= screen.height; ++y) {
+        const changed_columns& row = screen.changes[static_cast<std::size_t>(y - 1)];
+        whole_screen = whole_screen && row.first <= 1 && row.last >= screen.width;
+        for (int x = row.first; x <= std::min(row.last, screen.width); ++x) {
+            picture.owned[index_of(x, y)] = true;
+        }
+    }
+    if (whole_screen) {
+        picture.owned_screen_width = screen.width;
+        picture.owned_screen_height = screen.height;
+    }
+    return true;
+}
+
+void start_picture(terminal_picture& picture, int columns, int rows, bool utf8)
+{
+    picture.owned.fill(false);
+    picture.owned_screen_width = 0;
+    picture.owned_screen_height = 0;
+    picture.utf8 = utf8;
+    picture.drawn = false;
+    forget_terminal_contents(picture, columns, rows);
+    picture.cursor_shown = 1;
+}
+
+void forget_terminal_contents(terminal_picture& picture, int columns, int rows)
+{
+    picture.columns = columns;
+    picture.rows = rows;
+    picture.shown.fill(not_drawn);
+    picture.wrap_off = false;
+    picture.cursor_x = 0;
+    picture.cursor_y = 0;
+    picture.cursor_shown = -1;
+}
+
+void compose_frame(terminal_picture& picture, const screen_view& screen, std::string& out)
+{
+    (void)take_changes(picture, screen);
+    terminal_colors pen = unknown_colors;
+    bool drawing = false;
+    const int rows = std::min(picture.rows, static_cast<int>(max_screen_height));
+    const int columns = std::min(picture.columns, static_cast<int>(max_screen_width));
+    for (int y = 1; y <= rows; ++y) {
+        for (int x = 1; x <= columns; ++x) {
+            const std::size_t at = index_of(x, y);
+            const std::uint32_t cell = wanted_cell(screen, x, y);
+            if (!picture.owned[at] || picture.shown[at] == cell) {
+                continue;
+            }
+            if (!drawing) {
+                start_drawing(picture, out);
+                drawing = true;
+            }
+            draw_cell(picture, x, y, cell, pen, out);
+        }
+    }
+    if (pen != unknown_colors) {
+        out += "\x1b[0m";
+    }
+    if (screen.cursor_visible) {
+        move_cursor(picture, clamped(screen.cursor_x, picture.columns),
+                    clamped(screen.cursor_y, picture.rows), out);
+        if (picture.cursor_shown != 1) {
+            out += "\x1b[?25h";
+            picture.cursor_shown = 1;
+        }
+        picture.drawn = true;
+    } else if (picture.cursor_shown != 0) {
+        out += "\x1b[?25l";
+        picture.cursor_shown = 0;
+    }
+}
+
+void compose_farewell(const terminal_picture& picture, const screen_view& screen, bool show_cursor,
+                      std::string& out)
+{
+    out += "\x1b[0m";
+    if (picture.drawn) {
+        out += "\x1b[";
+        append_number(out, clamped(screen.cursor_y, picture.rows));
+        out += ';';
+        append_number(out, clamped(screen.cursor_x, picture.columns));
+        out += 'H';
+    }
+    out += show_cursor ? "\x1b[?25h" : "\x1b[?25l";
+    out += "\x1b[?7h";
+}

@@ -1,0 +1,60 @@
+// What the terminal shows, as far as the console knows, and the bytes that
+// bring it to the console's screen: only the cells that differ, with colour
+// changes and cursor moves kept short.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/screen_view.h"
+
+constexpr std::size_t picture_cells = max_screen_width * max_screen_height;
+
+struct terminal_picture {
+    int columns = 80;
+    int rows = 24;
+    bool utf8 = true;
+    // Per cell (row by row, max_screen_width to a row): character << 8 |
+    // attribute as the terminal shows it, or not_drawn.
+    std::array<std::uint32_t, picture_cells> shown{};
+    // The cells the program has written. Only these are ever drawn; the rest
+    // of the terminal keeps what it showed before the program.
+    std::array<bool, picture_cells> owned{};
+    // Once a change has covered the whole screen (a clrscr, most often),
+    // every cell of a screen of that size is owned and changes need no look.
+    int owned_screen_width = 0;
+    int owned_screen_height = 0;
+    bool wrap_off = false;
+    // The terminal's cursor: its place (0 when not known) and whether it is
+    // shown (1), hidden (0) or not known (-1).
+    int cursor_x = 0;
+    int cursor_y = 0;
+    int cursor_shown = 1;
+    // Something has been drawn or the cursor placed: the screen is the
+    // program's, and the cursor ends where the program leaves it.
+    bool drawn = false;
+};
+
+constexpr std::uint32_t not_drawn = 0x10000;
+
+// A terminal as it is found: nothing of it known but that its cursor shows.
+void start_picture(terminal_picture& picture, int columns, int rows, bool utf8);
+// After a stop or a size change nothing the terminal shows is known; the
+// next frame draws every cell of the program's that fits.
+void forget_terminal_contents(terminal_picture& picture, int columns, int rows);
+
+// Notes the cells the program wrote since the changes were last taken; false
+// when there was no need to look. Taken after each change of the screen,
+// they name exactly the cells written, not the span between two writes.
+bool take_changes(terminal_picture& picture, const screen_view& screen);
+
+// Takes the screen's changes and appends the frame that shows the screen;
+// nothing when the terminal shows it already. The frame hides the cursor
+// while it draws and leaves it at the console's cursor, shown or hidden.
+void compose_frame(terminal_picture& picture, const screen_view& screen, std::string& out);
+
+// Appends what gives the terminal back: the colours reset, the cursor at the
+// console's cursor and shown or hidden, auto-wrap on.
+void compose_farewell(const terminal_picture& picture, const screen_view& screen, bool show_cursor,
+                      std::string& out);

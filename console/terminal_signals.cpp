@@ -1,0 +1,146 @@
+// The signals of a program that draws on a terminal. Whatever ends or stops
+// the process gives the terminal back first; the handlers only write the
+// prepared farewell and call async-signal-safe functions, and a repaint is
+// left to the next flush.
+#include <array>
+#include <cerrno>
+#include <csignal>
+
+#include "console/platform.h"
+#include "console/stop_signals.h"
+
+namespace {
+
+volatile std::sig_atomic_t repaint_requested = 0;
+
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What each crash signal did before (a sanitizer's report, or the default
+// action with its core dump), so that the crash goes on there.
+std::array<struct sigaction, NSIG> crash_actions_before{};
+
+void unblock(int signal)
+{
+    sigset_t just_this{};
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal);
+    (void)::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
+void set_default_action(int signal)
+{
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    (void)::sigaction(signal, &default_action, nullptr);
+}
+
+void on_ending_signal(int signal)
+{
+    if (signal != SIGQUIT && note_deferred_stop_signal(signal)) {
+        return;
+    }
+    say_terminal_farewell();
+    // The signal's own default action ends the process, so that whoever
+    // waits for it sees the usual status.
+    set_default_action(signal);
+    (void)::raise(signal);
+    unblock(signal);
+}
+
+void resume_drawing()
+{
+    borrow_terminal_settings();
+    repaint_requested = 1;
+}
+
+void on_terminal_stop(int signal)
+{
+    const int saved_errno = errno;
+    say_terminal_farewell();
+    set_default_action(signal);
+    (void)::raise(signal);
+    unblock(signal);
+    // Here the process has been continued, or was never stopped (an
+    // orphaned process group ignores the stop).
+    catch_signal(signal, on_terminal_stop);
+    resume_drawing();
+    errno = saved_errno;
+}
+
+void on_continue(int)
+{
+    const int saved_errno = errno;
+    resume_drawing();
+    errno = saved_errno;
+}
+
+void on_size_change(int)
+{
+    repaint_requested = 1;
+}
+
+void on_crash(int signal, siginfo_t* info, void*)
+{
+    say_terminal_farewell();
+    (void)::sigaction(signal, &crash_actions_before[static_cast<std::size_t>(signal)], nullptr);
+    // A fault of the program's own comes again when the handler returns and
+    // meets the earlier action; a signal sent by someone is sent again.
+    if (info == nullptr || info->si_code <= 0) {
+        (void)::raise(signal);
+    }
+}
+
+// A stack overflow leaves no stack for the handler; it gets one of its own
+// unless someone (a sanitizer) gave the process one already.
+void provide_signal_stack()
+{
+    static std::array<char, std::size_t{64} * 1024> signal_stack{};
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) {
+        return;
+    }
+    stack_t ours{};
+    ours.ss_sp = signal_stack.data();
+    ours.ss_size = signal_stack.size();
+    (void)::sigaltstack(&ours, nullptr);
+}
+
+void catch_crash(int signal)
+{
+    struct sigaction& before = crash_actions_before[static_cast<std::size_t>(signal)];
+    if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction wanted {};
+    wanted.sa_sigaction = on_crash;
+    wanted.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigfillset(&wanted.sa_mask);
+    (void)::sigaction(signal, &wanted, nullptr);
+}
+
+}  // namespace
+
+void watch_terminal_signals()
+{
+    for (const int signal : ending_signals) {
+        catch_signal(signal, on_ending_signal);
+    }
+    provide_signal_stack();
+    for (const int signal : crash_signals) {
+        catch_crash(signal);
+    }
+    catch_signal(SIGTSTP, on_terminal_stop);
+    catch_signal(SIGCONT, on_continue);
+    catch_signal(SIGWINCH, on_size_change);
+}
+
+bool take_repaint_request()
+{
+    if (repaint_requested == 0) {
+        return false;
+    }
+    repaint_requested = 0;
+    return true;
+}

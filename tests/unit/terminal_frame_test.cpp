@@ -1,0 +1,133 @@
+// The bytes a frame sends, byte for byte: only cells the program wrote and
+// the terminal does not show yet, with short moves and colour changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/terminal_picture.h"
+
+namespace {
+
+class terminal_frame : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        cells_.assign(static_cast<std::size_t>(width_ * height_) * 2, 0);
+        for (std::size_t i = 0; i < cells_.size(); i += 2) {
+            cells_[i] = ' ';
+            cells_[i + 1] = 7;
+        }
+        start_picture(picture_, 80, 25, true);
+    }
+
+    // Writes text at a cell as the console would, noting the change.
+    void write(int x, int y, const std::string& text, unsigned char attribute)
+    {
+        for (const char c : text) {
+            const auto at = (static_cast<std::size_t>(y - 1) * width_ + (x - 1)) * 2;
+            cells_[at] = static_cast<unsigned char>(c);
+            cells_[at + 1] = attribute;
+            changed_columns& row = changes_[static_cast<std::size_t>(y - 1)];
+            row.first = std::min(row.first, x);
+            row.last = std::max(row.last, x);
+            ++x;
+        }
+    }
+
+    // Takes the changes so far, as the backend does after each operation.
+    void take()
+    {
+        (void)take_changes(picture_, view());
+        changes_.fill(changed_columns{});
+    }
+
+    screen_view view() const
+    {
+        return {cells_, width_, height_, changes_, cursor_x_, cursor_y_, cursor_visible_};
+    }
+
+    std::string frame()
+    {
+        std::string out;
+        compose_frame(picture_, view(), out);
+        changes_.fill(changed_columns{});
+        return out;
+    }
+
+    int width_ = 80;
+    int height_ = 25;
+    std::vector<unsigned char> cells_;
+    std::array<changed_columns, max_screen_height> changes_{};
+    int cursor_x_ = 2;
+    int cursor_y_ = 2;
+    bool cursor_visible_ = true;
+    terminal_picture picture_;
+};
+
+}  // namespace
+
+TEST_F(terminal_frame, sends_changed_cells_with_short_moves_and_colour_changes)
+{
+    write(5, 3, "AB", 0x1F);
+    take();
+    write(9, 3, "C", 0x1F);
+    write(10, 3, "D", 0x9E);
+    write(1, 4, "\x1b", 0x07);
+    EXPECT_EQ(frame(), "\x1b[?7l\x1b[?25l"
+                       "\x1b[3;5H\x1b[0;97;44mAB\x1b[9GC\x1b[5;93mD"
+                       "\x1b[4;1H\x1b[25;37;40m←\x1b[0m"
+                       "\x1b[2;2H\x1b[?25h");
+    // Written again as they are: nothing to send.
+    write(5, 3, "AB", 0x1F);
+    EXPECT_EQ(frame(), "");
+    cursor_x_ = 7;
+    EXPECT_EQ(frame(), "\x1b[7G");
+}
+
+TEST_F(terminal_frame, leaves_alone_what_the_program_never_wrote)
+{
+    // The console's blank start screen is not drawn over the terminal's text.
+    cursor_visible_ = false;
+    EXPECT_EQ(frame(), "\x1b[?25l");
+    EXPECT_EQ(frame(), "");
+    write(80, 1, "Z", 0x07);
+    forget_terminal_contents(picture_, 80, 25);
+    EXPECT_EQ(frame(), "\x1b[?7l\x1b[?25l\x1b[1;80H\x1b[0;37;40mZ\x1b[0m");
+}
+
+TEST_F(terminal_frame, shows_what_fits_a_smaller_terminal)
+{
+    start_picture(picture_, 80, 24, false);
+    write(79, 24, "\x1b[", 0x07);
+    write(80, 25, "Y", 0x07);
+    cursor_x_ = 80;
+    cursor_y_ = 25;
+    // The cursor stays in the last column after the last cell, so its place
+    // is not known and it is moved there in full.
+    EXPECT_EQ(frame(), "\x1b[?7l\x1b[?25l\x1b[24;79H\x1b[0;37;40m?[\x1b[0m\x1b[24;80H\x1b[?25h");
+}
+
+TEST_F(terminal_frame, blanks_cells_that_a_narrower_text_mode_gave_up)
+{
+    write(60, 1, "W", 0x1E);
+    (void)frame();
+    width_ = 40;
+    cells_.resize(static_cast<std::size_t>(width_ * height_) * 2);
+    EXPECT_EQ(frame(), "\x1b[?25l\x1b[1;60H\x1b[0;37;40m \x1b[0m\x1b[2;2H\x1b[?25h");
+}
+
+TEST_F(terminal_frame, farewell_puts_the_cursor_back_and_wrap_on)
+{
+    const screen_view screen{cells_, width_, height_, changes_, 80, 25, true};
+    std::string before_drawing;
+    compose_farewell(picture_, screen, true, before_drawing);
+    EXPECT_EQ(before_drawing, "\x1b[0m\x1b[?25h\x1b[?7h");
+
+    start_picture(picture_, 80, 24, true);
+    write(1, 1, "x", 0x07);
+    (void)frame();
+    std::string after_drawing;
+    compose_farewell(picture_, screen, false, after_drawing);
+    EXPECT_EQ(after_drawing, "\x1b[0m\x1b[24;80H\x1b[?25l\x1b[?7h");
+}
