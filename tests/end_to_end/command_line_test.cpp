@@ -64,7 +64,9 @@ TEST(command_line, an_area_path_longer_than_85_characters_is_refused_before_anyt
 {
     const area_directory area;
     std::string path = area.path();
-    path += "/" + std::string(85 - path.size(), 'd');
+    const std::size_t filler = 85 - path.size();
+    // Appended piece by piece: GCC 12 warns wrongly of overlap on "/" + string.
+    path.append("/").append(filler, 'd');
     ASSERT_EQ(path.size(), 86U);
     // Such an area does exist, and keeps its file as it was.
     std::filesystem::create_directories(path);

@@ -148,7 +148,9 @@ TEST(convert_area, an_area_path_of_85_characters_is_converted)
     const area_directory area;
     std::string path = area.path();
     while (path.size() < 85) {
-        path += "/" + std::string(std::min<std::size_t>(20, 84 - path.size()), 'd');
+        const std::size_t filler = std::min<std::size_t>(20, 84 - path.size());
+        // Appended piece by piece: GCC 12 warns wrongly of overlap on "/" + string.
+        path.append("/").append(filler, 'd');
         ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
     }
     ASSERT_EQ(path.size(), 85U);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -134,4 +135,24 @@ TEST(notices, the_reading_error_sounds_a_short_siren_pauses_and_gives_the_screen
     std::vector<console_event> expected = siren(25);
     expected.push_back({EVENT_DELAY, 3500});
     expect_events(ending.events, expected);
+}
+
+// A stop signal ends the notice at once, which also shows the reading error's
+// lines as they stand during its pause.
+TEST(notices, a_stop_signal_during_the_siren_ends_the_process_at_once)
+{
+    const process_ending ending = run_to_end([] {
+        console_defer_stop_signals();
+        reset_console();
+        std::raise(SIGTERM);
+        show_notice(NOTICE_CONVERT_FAILED, "/bbs//Yarea");
+    });
+    ASSERT_FALSE(ending.returned);
+    EXPECT_EQ(ending.status, 128 + SIGTERM);
+    expect_notice(ending, {NOTICE_CONVERT_FAILED,
+                           nullptr,
+                           {"", "Msg Veiling Error While Reading", "/bbs//Yarea", ""},
+                           {{2, "Msg Veiling Error While Reading", YELLOW_ON_RED},
+                            {3, "/bbs//Yarea", WHITE_ON_RED}}});
+    expect_events(ending.events, {{EVENT_SOUND, 800}, {EVENT_DELAY, 25}, {EVENT_NOSOUND, 0}});
 }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 #include "area_fixture.h"
+#include "console/console_control.h"
 #include "front/control_file.h"
+#include "front/process_end.h"
 #include "front/record_conversion.h"
+#include "process_capture.h"
 
 namespace {
 
@@ -47,6 +51,14 @@ void rewrite_next_records(void* context, std::int16_t msg_number)
     }
 }
 
+// A signal between two records stops the run before the next one.
+void stop_at_record_3(void*, std::int16_t msg_number)
+{
+    if (msg_number == 3) {
+        (void)std::raise(SIGINT);
+    }
+}
+
 }  // namespace
 
 TEST(record_conversion, the_progress_shows_every_number_but_the_last_as_a_signed_16_bit_value)
@@ -82,4 +94,33 @@ TEST(record_conversion, only_privacy_bytes_are_stored_so_changes_made_meanwhile_
         }
     }
     EXPECT_TRUE(read_file(path) == expected);
+}
+
+TEST(record_conversion, a_stop_signal_ends_the_run_between_two_records)
+{
+    const area_directory area;
+    const file_bytes bytes = record_run(8, 0, PRIVACY_PRIVATE);
+    write_file(area.control_path(), bytes);
+    // In a child, so that the signal noted stays with it.
+    const process_ending ending = run_to_end([&] {
+        console_defer_stop_signals();
+        control_file file{};
+        if (control_file_open(&file, area.control_path().c_str()) != 0) {
+            return;
+        }
+        const conversion_report report =
+            convert_records(&file, PRIVACY_PUBLIC, stop_at_record_3, nullptr);
+        control_file_close(&file);
+        if (report.outcome == CONVERSION_STOPPED) {
+            end_process(128 + report.stop_signal);
+        }
+    });
+    EXPECT_EQ(ending.status, 128 + SIGINT);
+    // Records 1 to 4 were finished: the signal came as record 4 was about to
+    // be read, and a record in hand is always finished.
+    file_bytes expected = bytes;
+    for (std::size_t number = 1; number <= 4; ++number) {
+        expected[number * 128 + 118] = PRIVACY_PUBLIC;
+    }
+    EXPECT_TRUE(read_file(area.control_path()) == expected);
 }
