@@ -61,7 +61,7 @@ void convert_area(const char* area_path, std::int16_t mode)
     if (report.outcome == CONVERSION_STOPPED) {
         control_file_close(&file);
         char reason[64];
-        (void)std::snprintf(reason, sizeof reason, "stopped by signal %d before record %ld",
+        (void)std::snprintf(reason, sizeof reason, "stopped by signal %d after record %ld",
                             report.stop_signal, report.record);
         report_failure(control_path.data(), reason);
         end_process(128 + report.stop_signal);

@@ -1,11 +1,15 @@
 #include "area_fixture.h"
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +28,43 @@ area_directory::~area_directory()
 {
     std::error_code ignored;
     std::filesystem::remove_all(directory_path, ignored);
+}
+
+full_file_system::full_file_system(const area_directory& within)
+    : mount_point(within.path() + "/small")
+{
+    if (geteuid() != 0) {
+        unavailable = "mounting a small tmpfs needs the superuser";
+        return;
+    }
+    if (mkdir(mount_point.c_str(), 0755) != 0 ||
+        mount("msgveil-test", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        unavailable = std::string("no tmpfs could be mounted: ") + std::strerror(errno);
+        return;
+    }
+    mounted = true;
+    const int control = open(control_path().c_str(), O_CREAT | O_WRONLY, 0644);
+    const bool sparse = control >= 0 && ftruncate(control, off_t{1024} * 1024) == 0;
+    if (control >= 0) {
+        close(control);
+    }
+    const int filler = open((mount_point + "/filler").c_str(), O_CREAT | O_WRONLY, 0644);
+    const file_bytes block(4096, 1);
+    while (filler >= 0 && write(filler, block.data(), block.size()) > 0) {
+    }
+    if (filler >= 0) {
+        close(filler);
+    }
+    if (!sparse || filler < 0) {
+        unavailable = "the small tmpfs could not be made ready";
+    }
+}
+
+full_file_system::~full_file_system()
+{
+    if (mounted) {
+        umount2(mount_point.c_str(), MNT_DETACH);
+    }
 }
 
 file_bytes record(unsigned char status, std::uint16_t msg_number, unsigned char privacy)

@@ -22,6 +22,27 @@ private:
     std::string directory_path;
 };
 
+// A small tmpfs inside an area directory, mounted as an area of its own: its
+// control file is sparse (a megabyte of zero records), and the rest of the
+// file system is filled up, so that the first byte stored fails for want of
+// room. Mounting needs the superuser; `unavailable` says why it could not be
+// done.
+class full_file_system {
+public:
+    explicit full_file_system(const area_directory& within);
+    ~full_file_system();
+    full_file_system(const full_file_system&) = delete;
+    full_file_system& operator=(const full_file_system&) = delete;
+
+    const std::string& path() const { return mount_point; }
+    std::string control_path() const { return mount_point + "/MESSAGE.CTL"; }
+    std::string unavailable;
+
+private:
+    std::string mount_point;
+    bool mounted = false;
+};
+
 // A record with its filler bytes drawn from the number, so that a byte
 // written where it should not be shows.
 file_bytes record(unsigned char status, std::uint16_t msg_number, unsigned char privacy);

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,33 +158,14 @@ TEST(control_file, a_file_shortened_during_the_run_ends_it_as_the_end_of_the_fil
 
 TEST(control_file, a_full_file_system_fails_the_write_instead_of_the_process)
 {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "mounting a small tmpfs needs the superuser";
-    }
     const area_directory area;
-    const std::string mount_point = area.path() + "/small";
-    ASSERT_EQ(mkdir(mount_point.c_str(), 0755), 0);
-    if (mount("msgveil-test", mount_point.c_str(), "tmpfs", 0, "size=64k") != 0) {
-        GTEST_SKIP() << "no tmpfs could be mounted: " << std::strerror(errno);
+    const full_file_system full(area);
+    if (!full.unavailable.empty()) {
+        GTEST_SKIP() << full.unavailable;
     }
-    struct unmount_at_end {
-        std::string point;
-        ~unmount_at_end() { umount2(point.c_str(), MNT_DETACH); }
-    } unmount{mount_point};
-    // A sparse control file, and the rest of the file system filled up.
-    const std::string path = mount_point + "/MESSAGE.CTL";
-    const int descriptor = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_EQ(ftruncate(descriptor, off_t{1024} * 1024), 0);
-    close(descriptor);
-    const int filler = open((mount_point + "/filler").c_str(), O_CREAT | O_WRONLY, 0644);
-    const file_bytes block(4096, 1);
-    while (write(filler, block.data(), block.size()) > 0) {
-    }
-    close(filler);
-
     conversion_report report{};
     {
-        opened_file opened(path);
+        opened_file opened(full.control_path());
         report = convert_records(&opened.file, PRIVACY_PUBLIC, no_progress, nullptr);
     }
     EXPECT_EQ(report.outcome, CONVERSION_FAILED);

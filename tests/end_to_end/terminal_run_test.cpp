@@ -1,0 +1,282 @@
+// msgveil in a real terminal: tmux at 80 x 25, the pane read back with its
+// colours once the program has ended.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "area_fixture.h"
+#include "console/code_page_437.h"
+#include "console/terminal_colors.h"
+#include "front/control_record.h"
+#include "program_run.h"
+#include "terminal/pane_checks.h"
+#include "terminal/pane_picture.h"
+#include "terminal/tmux_session.h"
+
+namespace {
+
+constexpr unsigned char WHITE_ON_BLUE = 0x1F;
+constexpr unsigned char LIGHT_CYAN_ON_BLUE = 0x1B;
+constexpr unsigned char LIGHT_RED_ON_BLUE = 0x1C;
+constexpr unsigned char YELLOW_ON_BLUE = 0x1E;
+constexpr unsigned char WHITE_ON_RED = 0x4F;
+constexpr unsigned char YELLOW_ON_RED = 0x4E;
+constexpr unsigned char DARK_GREY_ON_BLACK = 0x08;
+constexpr unsigned char BLACK_ON_BLACK = 0x00;
+
+// A pane that runs msgveil once, from the area fixture's directory, and then
+// stays as the program left it.
+bool start_msgveil(tmux_session& session, const std::string& arguments)
+{
+    return session.start(shell_quoted(msgveil_program()) + " " + arguments + " 2>stderr\n" +
+                         keep_status("status") + report_and_stay);
+}
+
+pane_picture pane_of(const tmux_session& session)
+{
+    return read_pane_picture(session.capture(), 80, 25);
+}
+
+const pane_cell& cell_at(const pane_picture& pane, int x, int y)
+{
+    return pane[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+}
+
+std::string row_text(const pane_picture& pane, int y)
+{
+    std::string text;
+    for (const pane_cell& cell : pane[static_cast<std::size_t>(y - 1)]) {
+        text += cell.glyph.size() == 1 ? cell.glyph : "?";
+    }
+    return text;
+}
+
+testing::AssertionResult has_colors(const pane_cell& cell, unsigned char attribute, int x, int y)
+{
+    const terminal_colors colors = colors_of_attribute(attribute);
+    if (cell.foreground == colors.foreground && cell.background == colors.background) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "column " << x << ", row " << y << ": colours "
+                                       << cell.foreground << "/" << cell.background << ", not "
+                                       << int{colors.foreground} << "/" << int{colors.background};
+}
+
+// The code page 437 characters from column x of row y, in the attribute's
+// colours.
+testing::AssertionResult shows_at(const pane_picture& pane, int x, int y, const std::string& text,
+                                  unsigned char attribute)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const int column = x + static_cast<int>(at);
+        const pane_cell& cell = cell_at(pane, column, y);
+        const std::string glyph(utf8_glyph(static_cast<unsigned char>(text[at])));
+        if (cell.glyph != glyph) {
+            return testing::AssertionFailure() << "column " << column << ", row " << y << ": '"
+                                               << cell.glyph << "', not '" << glyph << "'";
+        }
+        if (auto colored = has_colors(cell, attribute, column, y); !colored) {
+            return colored;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// A plain text somewhere in the row, in the attribute's colours.
+testing::AssertionResult shows_in_row(const pane_picture& pane, int y, const std::string& text,
+                                      unsigned char attribute)
+{
+    const std::size_t found = row_text(pane, y).find(text);
+    if (found == std::string::npos) {
+        return testing::AssertionFailure()
+               << "row " << y << " shows \"" << row_text(pane, y) << "\", not \"" << text << "\"";
+    }
+    return shows_at(pane, static_cast<int>(found) + 1, y, text, attribute);
+}
+
+bool rows_are_blank(const pane_picture& pane, int top, int bottom)
+{
+    for (int y = top; y <= bottom; ++y) {
+        if (row_text(pane, y).find_first_not_of(' ') != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void expect_banner(const pane_picture& pane)
+{
+    EXPECT_TRUE(shows_at(pane, 25, 5, "\xC9\xCD\xCD", WHITE_ON_BLUE));
+    EXPECT_TRUE(shows_at(pane, 34, 6, "Thank You For", LIGHT_CYAN_ON_BLUE));
+    EXPECT_TRUE(shows_at(pane, 38, 7, "Using", LIGHT_CYAN_ON_BLUE));
+    EXPECT_TRUE(shows_at(pane, 35, 8, "MSGVEIL 1.1", WHITE_ON_BLUE));
+    EXPECT_TRUE(shows_at(pane, 34, 10, "From ", WHITE_ON_BLUE));
+    EXPECT_TRUE(shows_at(pane, 39, 10, "VORT", LIGHT_RED_ON_BLUE));
+    EXPECT_TRUE(shows_at(pane, 43, 10, "byte", LIGHT_CYAN_ON_BLUE));
+    EXPECT_TRUE(shows_at(pane, 56, 11, "\xBC", WHITE_ON_BLUE));
+    EXPECT_TRUE(shows_at(pane, 57, 11, "\xDB\xDB", DARK_GREY_ON_BLACK));
+    EXPECT_TRUE(shows_at(pane, 28, 12, "\xDB\xDB\xDB", DARK_GREY_ON_BLACK));
+}
+
+// The program's last word: the banner drawn, the cursor visible at column
+// 79 of row 24, the terminal as the shell had it.
+void expect_ending(const tmux_session& session, const pane_picture& pane)
+{
+    expect_banner(pane);
+    EXPECT_EQ(session.query("#{cursor_x} #{cursor_y}"), "78 23");
+    expect_terminal_given_back(session, "stty");
+}
+
+void expect_notice_frame(const pane_picture& pane)
+{
+    EXPECT_TRUE(shows_at(pane, 5, 15, "\xDA\xC4", WHITE_ON_RED));
+    EXPECT_TRUE(shows_at(pane, 74, 20, "\xD9", WHITE_ON_RED));
+    EXPECT_TRUE(shows_at(pane, 75, 20, "\xDB\xDB", BLACK_ON_BLACK));
+}
+
+struct shown_text {
+    int row;
+    std::string text;
+    unsigned char attribute;
+};
+
+struct notice_case {
+    const char* name;
+    std::string arguments;
+    std::vector<shown_text> lines;
+    std::string error_line;  // for the script, whose standard error is a file
+};
+
+}  // namespace
+
+TEST(terminal_run, converts_the_area_and_leaves_only_the_banner)
+{
+    const area_directory area;
+    const file_bytes bytes = record_run(1000, 0, PRIVACY_PRIVATE);
+    write_file(area.control_path(), bytes);
+    tmux_session session(80, 25);
+    ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    const pane_picture pane = pane_of(session);
+    expect_ending(session, pane);
+    EXPECT_TRUE(rows_are_blank(pane, 13, 25));
+    EXPECT_EQ(session.read_file("stderr"), "");
+    EXPECT_TRUE(read_file(area.control_path()) == converted(bytes, PRIVACY_PUBLIC));
+}
+
+TEST(terminal_run, a_notice_that_ends_the_run_stays_under_the_banner_with_status_1)
+{
+    const area_directory area;
+    const std::string missing = area.path() + "/gone";
+    const notice_case cases[] = {
+        {"usage",
+         "",
+         {{16, "Insuffecient Command Line Parameters", YELLOW_ON_RED},
+          {18, "First Param:", WHITE_ON_RED},
+          {18, "/PUBLIC or /PRIVATE", YELLOW_ON_RED},
+          {19, "Second Param:", WHITE_ON_RED},
+          {19, "<MESSAGE AREA PATH>", YELLOW_ON_RED}},
+         "msgveil: usage: msgveil /PUBLIC|/PRIVATE <message area path>\n"},
+        {"bad mode",
+         "/PUB " + shell_quoted(area.path()),
+         {{16, "First Parameter", YELLOW_ON_RED},
+          {17, "MUST Be Either", YELLOW_ON_RED},
+          {18, "/PUBLIC  ", WHITE_ON_RED},
+          {18, "or ", YELLOW_ON_RED},
+          {18, "/PRIVATE", WHITE_ON_RED}},
+         "msgveil: /PUB: not a mode keyword: use /PUBLIC or /PRIVATE\n"},
+        {"open failed",
+         "/PRIVATE " + shell_quoted(missing),
+         {{17, "Unable To Open", YELLOW_ON_RED}, {18, missing + "/MESSAGE.CTL", WHITE_ON_RED}},
+         "msgveil: " + missing + "/MESSAGE.CTL: No such file or directory\n"},
+    };
+    for (const notice_case& entry : cases) {
+        tmux_session session(80, 25);
+        ASSERT_TRUE(start_msgveil(session, entry.arguments)) << entry.name;
+        ASSERT_TRUE(session.wait_for_mark("done")) << entry.name;
+        EXPECT_EQ(session.read_file("status"), "1\n") << entry.name;
+        const pane_picture pane = pane_of(session);
+        expect_ending(session, pane);
+        expect_notice_frame(pane);
+        for (const shown_text& line : entry.lines) {
+            EXPECT_TRUE(shows_in_row(pane, line.row, line.text, line.attribute)) << entry.name;
+        }
+        EXPECT_EQ(session.read_file("stderr"), entry.error_line) << entry.name;
+    }
+}
+
+// The one test that waits out the reading error's pause: a real write
+// error, on a full file system. The area is reached through a name with a
+// markup code in it, which the notice shows as typed.
+TEST(terminal_run, a_failing_write_shows_the_reading_error_for_its_pause_then_ends_with_status_2)
+{
+    const area_directory area;
+    const full_file_system full(area);
+    if (!full.unavailable.empty()) {
+        GTEST_SKIP() << full.unavailable;
+    }
+    ASSERT_EQ(symlink(full.path().c_str(), (area.path() + "/Ysmall").c_str()), 0);
+    const std::string typed_path = area.path() + "//Ysmall";
+    tmux_session session(80, 25);
+    ASSERT_TRUE(start_msgveil(session, "-PUBLIC " + shell_quoted(typed_path)));
+    ASSERT_TRUE(eventually(
+        [&] { return row_text(pane_of(session), 17).find("Msg Veiling") != std::string::npos; },
+        30));
+    const pane_picture during = pane_of(session);
+    expect_notice_frame(during);
+    EXPECT_TRUE(shows_in_row(during, 17, "Msg Veiling Error While Reading", YELLOW_ON_RED));
+    EXPECT_TRUE(shows_in_row(during, 18, typed_path, WHITE_ON_RED));
+    EXPECT_TRUE(shows_in_row(during, 10, "Message # ", WHITE_ON_BLUE));
+    EXPECT_TRUE(shows_in_row(during, 10, "0", YELLOW_ON_BLUE));
+
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "2\n");
+    const pane_picture pane = pane_of(session);
+    expect_ending(session, pane);
+    EXPECT_TRUE(rows_are_blank(pane, 13, 25)) << "the notice is gone after its pause";
+    EXPECT_EQ(session.read_file("stderr"),
+              "msgveil: " + typed_path + "/MESSAGE.CTL: record 1: No space left on device\n");
+}
+
+TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
+{
+    const area_directory area;
+    constexpr int record_count = 1000000;
+    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
+              0);
+    const file_bytes before = read_file(area.control_path());
+    tmux_session session(80, 25);
+    ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
+    ASSERT_TRUE(eventually(
+        [&] { return row_text(pane_of(session), 10).find("Message #") != std::string::npos; }, 30));
+    session.type_keys("C-c");
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "130\n");
+    expect_ending(session, pane_of(session));
+
+    // Records 1 to some k are converted, the rest are as they were: no
+    // record is half done.
+    const file_bytes after = read_file(area.control_path());
+    ASSERT_EQ(after.size(), std::size_t{record_count} * CTL_RECORD_SIZE);
+    long finished = 0;
+    while (finished + 1 < record_count &&
+           after[static_cast<std::size_t>(finished + 1) * CTL_RECORD_SIZE + 118] ==
+               PRIVACY_PUBLIC) {
+        ++finished;
+    }
+    EXPECT_GT(finished, 0);
+    EXPECT_LT(finished, record_count - 1) << "the run was to be stopped in the middle";
+    file_bytes expected = before;
+    for (long number = 1; number <= finished; ++number) {
+        expected[static_cast<std::size_t>(number) * CTL_RECORD_SIZE + 118] = PRIVACY_PUBLIC;
+    }
+    EXPECT_TRUE(after == expected);
+    EXPECT_EQ(session.read_file("stderr"), "msgveil: " + area.control_path() +
+                                               ": stopped by signal 2 after record " +
+                                               std::to_string(finished) + "\n");
+}
