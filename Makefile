@@ -27,6 +27,7 @@ demo: all
 	@$(BUILD_DIR)/tools/make_area --privacy mixed --pass-every 7 $(DEMO_AREA) $(DEMO_RECORDS)
 	@cp $(DEMO_AREA)/MESSAGE.CTL $(BUILD_DIR)/demo-before.ctl
 	$(BUILD_DIR)/msgveil /PUBLIC $(DEMO_AREA)
+	@echo  # the banner leaves the cursor near the bottom right corner
 	@$(BUILD_DIR)/tools/compare_areas $(BUILD_DIR)/demo-before.ctl $(DEMO_AREA)/MESSAGE.CTL
 
 # Areas of 10,000 to 1,000,000 records in build/bench-areas (about 400 MB);

@@ -26,7 +26,6 @@ struct change_count {
     long made_public = 0;
     long made_private = 0;
     long passed_over = 0;
-    long unchanged = 0;
     long stray_changes = 0;  // bytes that had no business changing
     bool lengths_differ = false;
 };
@@ -47,7 +46,7 @@ void count_record(long number, const ctl_record& before, const ctl_record& after
     if (number > 0 && before.status == STATUS_PASSED_OVER) {
         ++count->passed_over;
     } else if (before.privacy == after.privacy) {
-        ++count->unchanged;
+        // already as the mode wants it, or record 0
     } else if (after.privacy == PRIVACY_PUBLIC) {
         ++count->made_public;
     } else if (after.privacy == PRIVACY_PRIVATE) {
@@ -89,10 +88,8 @@ int main(int argc, char** argv)
         }
         count_record(number, before, after, &count);
     }
-    std::printf("%ld records: %ld made public, %ld made private, %ld passed over, "
-                "%ld left as they were\n",
-                count.records, count.made_public, count.made_private, count.passed_over,
-                count.unchanged);
+    std::printf("%ld records: %ld made public, %ld made private, %ld passed over\n", count.records,
+                count.made_public, count.made_private, count.passed_over);
     if (count.stray_changes > 0 || count.lengths_differ) {
         std::printf("unexpected: %ld other bytes changed%s\n", count.stray_changes,
                     count.lengths_differ ? ", and the length changed" : "");

@@ -57,6 +57,8 @@ TEST(command_line, a_run_converts_the_area_and_ends_with_status_0_whatever_follo
         run_program({msgveil_program(), "-private", area.path() + "/", "ignored", "too"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.error_output, "");
+    // Output to a file gets the last screen as text: the closing banner.
+    EXPECT_NE(run.output.find("Thank You For"), std::string::npos) << run.output;
     EXPECT_TRUE(read_file(area.control_path()) == converted(bytes, PRIVACY_PRIVATE));
 }
 
