@@ -30,7 +30,7 @@ constexpr std::int64_t WINDOW_SIZE = std::int64_t{2} * 1024 * 1024;
 // How far ahead the window is made ready for stores in one call: far enough
 // to save the page faults, near enough to stay cheap where few records
 // change.
-constexpr std::int64_t STORE_AHEAD = WINDOW_SIZE;
+constexpr std::int64_t STORE_AHEAD = std::int64_t{256} * 1024;
 constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
 
 // ---- Test seam ------------------------------------------------------------
@@ -172,13 +172,14 @@ bool map_window(control_file* file, std::int64_t offset)
 // reading first takes a second one. Making a run of pages ready for stores
 // before anything touches them costs one system call, and lets the kernel map
 // large page-cache folios whole.
-void make_ready_for_stores(control_file* file, std::int64_t end_needed)
+void make_ready_for_stores(control_file* file, std::int64_t begin, std::int64_t end_needed)
 {
     if (end_needed <= file->writable_end) {
         return;
     }
     const std::int64_t page = page_size();
-    const std::int64_t from = file->writable_end;
+    const std::int64_t first = std::max(file->writable_end, begin);
+    const std::int64_t from = first - first % page;
     const std::int64_t size_in_pages = (file->known_size + page - 1) / page * page;
     const std::int64_t end =
         std::min({from + STORE_AHEAD, file->window_start + WINDOW_SIZE, size_in_pages});
@@ -248,7 +249,7 @@ bool store_changes(control_file* file, const unsigned char* after, const record_
     const std::int64_t offset = file->read_start;
     const bool in_one_window = window_start_of(offset) == window_start_of(offset + RECORD_SIZE - 1);
     if (in_one_window && (window_covers(file, offset) || map_window(file, offset))) {
-        make_ready_for_stores(file, offset + RECORD_SIZE);
+        make_ready_for_stores(file, offset, offset + RECORD_SIZE);
         file->window_took_stores = true;
         if (guarded_store_bytes(file->window + (offset - file->window_start), after,
                                 changes.offsets.data(), changes.count)) {
@@ -347,7 +348,7 @@ long read_from_window(control_file* file, unsigned char* destination)
     if (length == 0) {
         return 0;
     }
-    make_ready_for_stores(file, file->position + static_cast<std::int64_t>(length));
+    make_ready_for_stores(file, file->position, file->position + static_cast<std::int64_t>(length));
     const unsigned char* mapped = file->window + (file->position - file->window_start);
     if (!guarded_copy_from_mapping(destination, mapped, length)) {
         give_up_mapping(file);

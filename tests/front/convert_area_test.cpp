@@ -87,8 +87,15 @@ TEST(convert_area, changes_only_the_privacy_byte_of_records_not_passed_over)
         {"trailing piece", records({record_run(3, 0, PRIVACY_PRIVATE), file_bytes(50, 0)}),
          MODE_PUBLIC},
         {"a piece only", file_bytes(100, 0), MODE_PRIVATE},
-        // More than the file layer's window, so that it moves on.
+        // More than the file layer's window, so that it moves on; stores
+        // that start late in a window, and a window with none after them.
         {"many records", record_run(20000, 0, PRIVACY_PRIVATE), MODE_PUBLIC},
+        {"changes here and there",
+         records({record_run(5000, STATUS_PASSED_OVER, PRIVACY_PRIVATE),
+                  record_run(15000, 0, PRIVACY_PRIVATE),
+                  record_run(20000, STATUS_PASSED_OVER, PRIVACY_PRIVATE),
+                  record_run(3000, 0, PRIVACY_PRIVATE)}),
+         MODE_PUBLIC},
     };
     for (const conversion_case& entry : cases) {
         const area_directory area;
