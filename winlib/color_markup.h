@@ -24,15 +24,16 @@ struct text_piece {
 constexpr std::array<char, 16> markup_letters = {'k', 'b', 'g', 'c', 'r', 'm', 'n', 'w',
                                                  'K', 'B', 'G', 'C', 'R', 'M', 'Y', 'W'};
 
-constexpr int markup_color(char letter)
-{
+// Byte to colour number, or -1 for a byte that is no code letter. A table,
+// because every byte after a slash pair is looked up.
+constexpr std::array<signed char, 256> code_colors = [] {
+    std::array<signed char, 256> colors{};
+    colors.fill(-1);
     for (std::size_t color = 0; color < markup_letters.size(); ++color) {
-        if (markup_letters[color] == letter) {
-            return static_cast<int>(color);
-        }
+        colors[static_cast<unsigned char>(markup_letters[color])] = static_cast<signed char>(color);
     }
-    return -1;
-}
+    return colors;
+}();
 
 constexpr bool is_skipped_byte(unsigned char byte)
 {
@@ -48,7 +49,7 @@ constexpr text_piece read_text_piece(const char* text, bool markup)
         return {text_piece_kind::skipped, byte, 1};
     }
     if (markup && byte == '/' && text[1] == '/') {
-        const int color = markup_color(text[2]);
+        const int color = code_colors[static_cast<unsigned char>(text[2])];
         if (color >= 0) {
             return {text_piece_kind::color_code, static_cast<unsigned char>(color), 3};
         }
@@ -62,16 +63,4 @@ constexpr bool takes_cell(const text_piece& piece)
 {
     return piece.kind == text_piece_kind::character ||
            piece.kind == text_piece_kind::no_code_slash;
-}
-
-// The number of cells the text takes, counted up to `limit` at most.
-constexpr int visible_length(const char* text, bool markup, int limit)
-{
-    int length = 0;
-    while (*text != '\0' && length < limit) {
-        const text_piece piece = read_text_piece(text, markup);
-        length += takes_cell(piece) ? 1 : 0;
-        text += piece.length;
-    }
-    return length;
 }

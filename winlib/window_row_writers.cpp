@@ -1,6 +1,9 @@
 // One line of text into one row of a window, placed by an alignment code or
 // at a column, cut at the row's end.
+#include <algorithm>
+#include <array>
 #include <cstdarg>
+#include <cstddef>
 
 #include "winlib/cell_colors.h"
 #include "winlib/centering.h"
@@ -38,6 +41,132 @@ int lead_of(const text_window& window, int alignment, int text_width, int length
     }
 }
 
+// The colours of the text being written. On a monochrome window they are
+// mapped again at each code and at each slash pair that opens none. Passed
+// by value, so that the reading loop keeps them in registers.
+struct row_colors {
+    int background;
+    int foreground;
+};
+
+row_colors mapped(text_window* window, row_colors colors)
+{
+    if (window->display != DISPLAY_MONO) {
+        return colors;
+    }
+    auto background = static_cast<std::int16_t>(colors.background);
+    auto foreground = static_cast<std::int16_t>(colors.foreground);
+    win_mono_colors(window, &background, &foreground);
+    return {background, foreground};
+}
+
+// Rows are never wider than the screen.
+constexpr int widest_row = 256;
+
+// The text once read: its characters, and where each stretch of one colour
+// pair begins. Most texts have one or two stretches.
+struct read_text {
+    std::array<unsigned char, widest_row> characters;
+    struct stretch {
+        int start;
+        row_colors colors;
+    };
+    std::array<stretch, widest_row + 1> stretches;
+    int length = 0;
+    int stretch_count = 0;
+};
+
+void begin_stretch(read_text& text, int at, row_colors colors)
+{
+    auto& last = text.stretches[static_cast<std::size_t>(text.stretch_count - 1)];
+    if (last.colors.background == colors.background && last.colors.foreground == colors.foreground) {
+        return;
+    }
+    if (last.start == at) {
+        last.colors = colors;
+        return;
+    }
+    text.stretches[static_cast<std::size_t>(text.stretch_count++)] = {at, colors};
+}
+
+// Bytes that need a closer look: the end of the text, the skipped control
+// bytes and the slash that may open a code.
+constexpr std::array<bool, 256> special_bytes = [] {
+    std::array<bool, 256> special{};
+    for (const int byte : {0, 7, 8, 10, 13, int{'/'}}) {
+        special[static_cast<std::size_t>(byte)] = true;
+    }
+    return special;
+}();
+
+// One reading of the text gives both its visible length, which the
+// alignment needs, and its cells; it stops once `width` cells are read.
+void read_row_text(text_window* window, const char* text, bool markup, int width,
+                   row_colors colors, read_text& out)
+{
+    out.stretches[0] = {0, colors};
+    out.stretch_count = 1;
+    // Counted in locals, and ordinary bytes stepped over one at a time
+    // without waiting for what they are: this runs for every progress line.
+    int length = 0;
+    std::size_t at = 0;
+    while (length < width) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (!special_bytes[byte]) {
+            out.characters[static_cast<std::size_t>(length++)] = byte;
+            ++at;
+            continue;
+        }
+        if (byte == '\0') {
+            break;
+        }
+        const text_piece piece = read_text_piece(text + at, markup);
+        at += static_cast<std::size_t>(piece.length);
+        if (piece.kind == text_piece_kind::skipped) {
+            continue;
+        }
+        if (piece.kind == text_piece_kind::color_code) {
+            colors = mapped(window, {colors.background, piece.value});
+            begin_stretch(out, length, colors);
+            continue;
+        }
+        out.characters[static_cast<std::size_t>(length++)] = piece.value;
+        if (piece.kind == text_piece_kind::no_code_slash) {
+            colors = mapped(window, colors);
+            begin_stretch(out, length, colors);
+        }
+    }
+    out.length = length;
+}
+
+// Puts cells `from` to `to` (exclusive) of the text into the row, whose
+// first text cell is `first_cell`, after `lead` free cells.
+template <bool shade>
+void put_stretch(const read_text& text, int from, int to, row_colors colors,
+                 unsigned char* first_cell, int lead)
+{
+    unsigned char* cell = first_cell + 2 * static_cast<std::ptrdiff_t>(lead + from);
+    if (!shade && colors.background != -1 && colors.foreground != -1) {
+        // Both colours given: the old attribute plays no part.
+        const unsigned char attribute = full_attribute(colors.background, colors.foreground);
+        for (int i = from; i < to; ++i, cell += 2) {
+            cell[0] = text.characters[static_cast<std::size_t>(i)];
+            cell[1] = attribute;
+        }
+        return;
+    }
+    for (int i = from; i < to; ++i, cell += 2) {
+        const unsigned char character = text.characters[static_cast<std::size_t>(i)];
+        if (shade && character == shade_byte) {
+            cell[0] = shade_character;
+            cell[1] = shade_attribute;
+        } else {
+            cell[0] = character;
+            cell[1] = cell_attribute(cell[1], colors.background, colors.foreground);
+        }
+    }
+}
+
 void write_row(text_window* window, std::int16_t alignment, std::int16_t row,
                std::int16_t background, std::int16_t foreground, const char* text,
                text_style style)
@@ -45,54 +174,42 @@ void write_row(text_window* window, std::int16_t alignment, std::int16_t row,
     if (window == nullptr || window->image == nullptr || text == nullptr) {
         return;
     }
-    const bool markup = style == text_style::markup;
-    win_mono_colors(window, &background, &foreground);
-
+    const row_colors colors = mapped(window, {background, foreground});
     const proper_rect proper = window_proper(*window);
-    const int text_width = proper.right - window->left - 1;
+    const int text_width = std::min(proper.right - window->left - 1, widest_row);
     const int last_row = proper.bottom - window->top;
     if (row < 0 || row > last_row) {
         return;
     }
-    const int length = visible_length(text, markup, text_width);
-    const int lead = lead_of(*window, alignment, text_width, length);
+
+    read_text read;
+    read_row_text(window, text, style == text_style::markup, text_width, colors, read);
+    const int lead = lead_of(*window, alignment, text_width, read.length);
     if (lead < 0) {
         return;
     }
-
-    const int y = window->top + row;
-    const int first_x = window->left + 1;
-    int x = first_x + lead;
-    const int end_x = first_x + text_width;  // one past the last text column
-    for (const char* at = text; *at != '\0' && x < end_x;) {
-        const text_piece piece = read_text_piece(at, markup);
-        at += piece.length;
-        if (piece.kind == text_piece_kind::skipped) {
-            continue;
-        }
-        if (piece.kind == text_piece_kind::color_code) {
-            foreground = piece.value;
-            win_mono_colors(window, &background, &foreground);
-            continue;
-        }
-        unsigned char* cell = image_cell(*window, x++, y);
-        if (style == text_style::shade && piece.value == shade_byte) {
-            cell[0] = shade_character;
-            cell[1] = shade_attribute;
+    // A text placed at a column may not fit what is left of the row.
+    const int written = std::max(0, std::min(read.length, text_width - lead));
+    unsigned char* const first_cell = image_cell(*window, window->left + 1, window->top + row);
+    for (int i = 0; i < read.stretch_count; ++i) {
+        const auto& stretch = read.stretches[static_cast<std::size_t>(i)];
+        const int end = i + 1 < read.stretch_count
+                            ? read.stretches[static_cast<std::size_t>(i + 1)].start
+                            : read.length;
+        const int to = std::min(end, written);
+        if (style == text_style::shade) {
+            put_stretch<true>(read, stretch.start, to, stretch.colors, first_cell, lead);
         } else {
-            cell[0] = piece.value;
-            cell[1] = cell_attribute(cell[1], background, foreground);
-        }
-        if (piece.kind == text_piece_kind::no_code_slash) {
-            win_mono_colors(window, &background, &foreground);
+            put_stretch<false>(read, stretch.start, to, stretch.colors, first_cell, lead);
         }
     }
-
+    const row_colors final_colors =
+        read.stretches[static_cast<std::size_t>(read.stretch_count - 1)].colors;
     if (alignment == WIN_PAD) {
-        for (int blank_x = first_x + length; blank_x < end_x; ++blank_x) {
-            unsigned char* cell = image_cell(*window, blank_x, y);
-            cell[0] = ' ';
-            cell[1] = cell_attribute(cell[1], background, foreground);
+        for (int x = read.length; x < text_width; ++x) {
+            unsigned char* blank = first_cell + 2 * static_cast<std::ptrdiff_t>(x);
+            blank[0] = ' ';
+            blank[1] = cell_attribute(blank[1], final_colors.background, final_colors.foreground);
         }
     }
     if (window->shown != 0) {

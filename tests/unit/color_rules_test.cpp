@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,16 @@ TEST(color_markup, reads_codes_slashes_and_skipped_bytes)
     for (const markup_case& c : cases) {
         EXPECT_EQ(trace(c.text, true), c.with_markup) << c.text;
         EXPECT_EQ(trace(c.text, false), c.plain) << c.text;
-        EXPECT_EQ(visible_length(c.text.c_str(), true, 1000), c.visible) << c.text;
+        const std::string pieces = trace(c.text, true);
+        const auto cells = std::count_if(pieces.begin(), pieces.end(), [](char piece) {
+            return piece != '_' && piece != '{' && (piece < '0' || piece > '9');
+        });
+        EXPECT_EQ(cells, c.visible) << c.text;
     }
     for (std::size_t color = 0; color < markup_letters.size(); ++color) {
         const std::string code = std::string("//") + markup_letters[color];
         EXPECT_EQ(trace(code, true), '{' + std::to_string(color));
     }
-    EXPECT_EQ(visible_length("abcdef", false, 4), 4);
 }
 
 TEST(cell_colors, minus_one_keeps_what_the_cell_has)
