@@ -287,9 +287,11 @@ measurement measure(const settings& options, long size, const workload& kind)
     area target = make_area(options, size, kind);
     measurement result{size, &kind, 0, 0, 0, 0, 0, 0};
 
+    // These passes are short and in-process: more of them steady the medians
+    // on a busy machine.
     std::vector<double> layer;
     std::vector<double> bulk;
-    for (int run = 0; run < options.runs; ++run) {
+    for (int run = 0; run < std::max(options.runs, 11); ++run) {
         bulk.push_back(time_bulk_pass(target, kind.changes));
         layer.push_back(time_file_layer(target));
     }
