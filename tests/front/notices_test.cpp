@@ -144,7 +144,7 @@ TEST(notices, a_stop_signal_during_the_siren_ends_the_process_at_once)
     const process_ending ending = run_to_end([] {
         console_defer_stop_signals();
         reset_console();
-        std::raise(SIGTERM);
+        (void)std::raise(SIGTERM);
         show_notice(NOTICE_CONVERT_FAILED, "/bbs//Yarea");
     });
     ASSERT_FALSE(ending.returned);
