@@ -14,7 +14,7 @@ console_state make_initial_state()
     blank_cells(state, 1, 1, state.width, state.height, 7);
     // The blank start screen is not the program's writing: a terminal keeps
     // what it showed until the program draws over it.
-    forget_changed_cells(state);
+    state.written.fill(written_columns{});
     return state;
 }
 
@@ -81,16 +81,30 @@ void blank_cells(console_state& state, int left, int top, int right, int bottom,
     note_changed_cells(state, left, top, right, bottom);
 }
 
-void note_changed_cells(console_state& state, int left, int top, int right, int bottom)
+namespace {
+
+// The bits of columns `first` to `last` (0-based, both included) that fall
+// into the word holding columns `word_start` to `word_start` + 63.
+std::uint64_t column_bits(int first, int last, int word_start)
 {
-    for (int y = top; y <= bottom; ++y) {
-        changed_columns& row = state.changes[static_cast<std::size_t>(y - 1)];
-        row.first = std::min(row.first, left);
-        row.last = std::max(row.last, right);
+    const int from = std::max(first, word_start) - word_start;
+    const int to = std::min(last, word_start + 63) - word_start;
+    if (from > to) {
+        return 0;
     }
+    const std::uint64_t up_to = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+    return up_to & ~((std::uint64_t{1} << from) - 1);
 }
 
-void forget_changed_cells(console_state& state)
+}  // namespace
+
+void note_changed_cells(console_state& state, int left, int top, int right, int bottom)
 {
-    state.changes.fill(changed_columns{});
+    const std::uint64_t low = column_bits(left - 1, right - 1, 0);
+    const std::uint64_t high = column_bits(left - 1, right - 1, 64);
+    for (int y = top; y <= bottom; ++y) {
+        written_columns& row = state.written[static_cast<std::size_t>(y - 1)];
+        row.bits[0] |= low;
+        row.bits[1] |= high;
+    }
 }

@@ -5,17 +5,24 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 struct console_backend;
 
 constexpr std::size_t max_screen_width = 80;
 constexpr std::size_t max_screen_height = 50;
 
-// The columns of one row that changed since a backend last took the changes;
-// none when first > last.
-struct changed_columns {
-    int first = static_cast<int>(max_screen_width) + 1;
-    int last = 0;
+// The columns of one row that the program has ever written, one bit a
+// column. A whole rectangle is marked with a few word operations, so that
+// marking costs nothing next to the write itself.
+struct written_columns {
+    std::array<std::uint64_t, 2> bits{};
+
+    bool holds(int x) const
+    {
+        const auto column = static_cast<unsigned>(x - 1);
+        return ((bits[column / 64] >> (column % 64)) & 1U) != 0;
+    }
 };
 
 struct console_state {
@@ -36,7 +43,7 @@ struct console_state {
     int cursor_shape = 2;
     // Which cells were written, so that a backend can tell the program's
     // cells from what the outside world showed before it.
-    std::array<changed_columns, max_screen_height> changes{};
+    std::array<written_columns, max_screen_height> written{};
     console_backend* backend = nullptr;
 };
 
@@ -55,4 +62,3 @@ void blank_cells(console_state& state, int left, int top, int right, int bottom,
 
 // Every change to the cells is noted here (the rectangle lies on the screen).
 void note_changed_cells(console_state& state, int left, int top, int right, int bottom);
-void forget_changed_cells(console_state& state);

@@ -9,8 +9,8 @@ struct screen_view {
     std::span<const unsigned char> cells;  // width x height cells, row by row
     int width;
     int height;
-    // Per row, the columns written since a backend last took the changes.
-    std::span<const changed_columns> changes;
+    // Per row, the columns the program has written.
+    std::span<const written_columns> written;
     int cursor_x;  // screen coordinates
     int cursor_y;
     bool cursor_visible;
@@ -22,7 +22,7 @@ inline screen_view view_of(const console_state& state)
     return {std::span(state.cells).first(cell_bytes),
             state.width,
             state.height,
-            state.changes,
+            state.written,
             state.cursor_x,
             state.cursor_y,
             state.cursor_shape != 0};

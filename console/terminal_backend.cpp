@@ -33,10 +33,6 @@ public:
 
     void screen_changed() override
     {
-        console_state& state = console();
-        if (take_changes(picture_, view_of(state))) {
-            forget_changed_cells(state);
-        }
         const std::int64_t now = coarse_milliseconds();
         if (frame_due(throttle_, now)) {
             draw(now);
@@ -101,7 +97,6 @@ private:
         console_state& state = console();
         frame_.clear();
         compose_frame(picture_, view_of(state), frame_);
-        forget_changed_cells(state);
         if (!frame_.empty()) {
             (void)write_to_output(frame_);
             remember_farewell();

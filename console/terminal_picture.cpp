@@ -79,32 +79,8 @@ int clamped(int value, int last)
 
 }  // namespace
 
-bool take_changes(terminal_picture& picture, const screen_view& screen)
-{
-    if (picture.owned_screen_width == screen.width &&
-        picture.owned_screen_height == screen.height) {
-        return false;
-    }
-    bool whole_screen = true;
-    for (int y = 1; y <= screen.height; ++y) {
-        const changed_columns& row = screen.changes[static_cast<std::size_t>(y - 1)];
-        whole_screen = whole_screen && row.first <= 1 && row.last >= screen.width;
-        for (int x = row.first; x <= std::min(row.last, screen.width); ++x) {
-            picture.owned[index_of(x, y)] = true;
-        }
-    }
-    if (whole_screen) {
-        picture.owned_screen_width = screen.width;
-        picture.owned_screen_height = screen.height;
-    }
-    return true;
-}
-
 void start_picture(terminal_picture& picture, int columns, int rows, bool utf8)
 {
-    picture.owned.fill(false);
-    picture.owned_screen_width = 0;
-    picture.owned_screen_height = 0;
     picture.utf8 = utf8;
     picture.drawn = false;
     forget_terminal_contents(picture, columns, rows);
@@ -124,7 +100,6 @@ void forget_terminal_contents(terminal_picture& picture, int columns, int rows)
 
 void compose_frame(terminal_picture& picture, const screen_view& screen, std::string& out)
 {
-    (void)take_changes(picture, screen);
     terminal_colors pen = unknown_colors;
     bool drawing = false;
     const int rows = std::min(picture.rows, static_cast<int>(max_screen_height));
@@ -133,7 +108,8 @@ void compose_frame(terminal_picture& picture, const screen_view& screen, std::st
         for (int x = 1; x <= columns; ++x) {
             const std::size_t at = index_of(x, y);
             const std::uint32_t cell = wanted_cell(screen, x, y);
-            if (!picture.owned[at] || picture.shown[at] == cell) {
+            if (!screen.written[static_cast<std::size_t>(y - 1)].holds(x) ||
+                picture.shown[at] == cell) {
                 continue;
             }
             if (!drawing) {

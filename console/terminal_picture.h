@@ -18,13 +18,6 @@ struct terminal_picture {
     // Per cell (row by row, max_screen_width to a row): character << 8 |
     // attribute as the terminal shows it, or not_drawn.
     std::array<std::uint32_t, picture_cells> shown{};
-    // The cells the program has written. Only these are ever drawn; the rest
-    // of the terminal keeps what it showed before the program.
-    std::array<bool, picture_cells> owned{};
-    // Once a change has covered the whole screen (a clrscr, most often),
-    // every cell of a screen of that size is owned and changes need no look.
-    int owned_screen_width = 0;
-    int owned_screen_height = 0;
     bool wrap_off = false;
     // The terminal's cursor: its place (0 when not known) and whether it is
     // shown (1), hidden (0) or not known (-1).
@@ -44,13 +37,9 @@ void start_picture(terminal_picture& picture, int columns, int rows, bool utf8);
 // next frame draws every cell of the program's that fits.
 void forget_terminal_contents(terminal_picture& picture, int columns, int rows);
 
-// Notes the cells the program wrote since the changes were last taken; false
-// when there was no need to look. Taken after each change of the screen,
-// they name exactly the cells written, not the span between two writes.
-bool take_changes(terminal_picture& picture, const screen_view& screen);
-
-// Takes the screen's changes and appends the frame that shows the screen;
-// nothing when the terminal shows it already. The frame hides the cursor
+// Appends the frame that shows the screen; nothing when the terminal shows
+// it already. Only cells the program has written are drawn; the rest of the
+// terminal keeps what it showed before the program. The frame hides the cursor
 // while it draws and leaves it at the console's cursor, shown or hidden.
 void compose_frame(terminal_picture& picture, const screen_view& screen, std::string& out);
 

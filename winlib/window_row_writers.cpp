@@ -63,31 +63,20 @@ row_colors mapped(text_window* window, row_colors colors)
 // Rows are never wider than the screen.
 constexpr int widest_row = 256;
 
-// The text once read: its characters, and where each stretch of one colour
-// pair begins. Most texts have one or two stretches.
-struct read_text {
-    std::array<unsigned char, widest_row> characters;
-    struct stretch {
-        int start;
-        row_colors colors;
-    };
-    std::array<stretch, widest_row + 1> stretches;
-    int length = 0;
-    int stretch_count = 0;
+// The text once read: runs of bytes of the text that each take one cell,
+// with the colours they are written in.
+struct text_run {
+    const char* bytes;
+    int length;
+    row_colors colors;
 };
 
-void begin_stretch(read_text& text, int at, row_colors colors)
-{
-    auto& last = text.stretches[static_cast<std::size_t>(text.stretch_count - 1)];
-    if (last.colors.background == colors.background && last.colors.foreground == colors.foreground) {
-        return;
-    }
-    if (last.start == at) {
-        last.colors = colors;
-        return;
-    }
-    text.stretches[static_cast<std::size_t>(text.stretch_count++)] = {at, colors};
-}
+struct read_text {
+    std::array<text_run, widest_row> runs;
+    int run_count = 0;
+    int length = 0;  // cells, at most the row's width
+    row_colors final_colors{};
+};
 
 // Bytes that need a closer look: the end of the text, the skipped control
 // bytes and the slash that may open a code.
@@ -101,23 +90,27 @@ constexpr std::array<bool, 256> special_bytes = [] {
 
 // One reading of the text gives both its visible length, which the
 // alignment needs, and its cells; it stops once `width` cells are read.
+// Ordinary bytes are only stepped over here and copied once, when placed:
+// this runs for every progress line of a conversion.
 void read_row_text(text_window* window, const char* text, bool markup, int width,
                    row_colors colors, read_text& out)
 {
-    out.stretches[0] = {0, colors};
-    out.stretch_count = 1;
-    // Counted in locals, and ordinary bytes stepped over one at a time
-    // without waiting for what they are: this runs for every progress line.
     int length = 0;
+    int run_count = 0;
     std::size_t at = 0;
     while (length < width) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (!special_bytes[byte]) {
-            out.characters[static_cast<std::size_t>(length++)] = byte;
+        const std::size_t start = at;
+        const auto room = static_cast<std::size_t>(width - length);
+        while (at - start < room && !special_bytes[static_cast<unsigned char>(text[at])]) {
             ++at;
+        }
+        if (at > start) {
+            const auto run = static_cast<int>(at - start);
+            out.runs[static_cast<std::size_t>(run_count++)] = {text + start, run, colors};
+            length += run;
             continue;
         }
-        if (byte == '\0') {
+        if (text[at] == '\0') {
             break;
         }
         const text_piece piece = read_text_piece(text + at, markup);
@@ -127,43 +120,56 @@ void read_row_text(text_window* window, const char* text, bool markup, int width
         }
         if (piece.kind == text_piece_kind::color_code) {
             colors = mapped(window, {colors.background, piece.value});
-            begin_stretch(out, length, colors);
             continue;
         }
-        out.characters[static_cast<std::size_t>(length++)] = piece.value;
+        // A slash that takes a cell: alone, unread markup, or the first of a
+        // pair that opens no code, after which the colours are mapped again.
+        out.runs[static_cast<std::size_t>(run_count++)] = {text + start, 1, colors};
+        ++length;
         if (piece.kind == text_piece_kind::no_code_slash) {
             colors = mapped(window, colors);
-            begin_stretch(out, length, colors);
         }
     }
+    out.run_count = run_count;
     out.length = length;
+    out.final_colors = colors;
 }
 
-// Puts cells `from` to `to` (exclusive) of the text into the row, whose
-// first text cell is `first_cell`, after `lead` free cells.
+// Puts `count` bytes of a run into the row from `cell` on.
 template <bool shade>
-void put_stretch(const read_text& text, int from, int to, row_colors colors,
-                 unsigned char* first_cell, int lead)
+void put_run(const text_run& run, int count, unsigned char* cell)
 {
-    unsigned char* cell = first_cell + 2 * static_cast<std::ptrdiff_t>(lead + from);
-    if (!shade && colors.background != -1 && colors.foreground != -1) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(run.bytes);
+    if (!shade && run.colors.background != -1 && run.colors.foreground != -1) {
         // Both colours given: the old attribute plays no part.
-        const unsigned char attribute = full_attribute(colors.background, colors.foreground);
-        for (int i = from; i < to; ++i, cell += 2) {
-            cell[0] = text.characters[static_cast<std::size_t>(i)];
+        const unsigned char attribute = full_attribute(run.colors.background, run.colors.foreground);
+        for (int i = 0; i < count; ++i, cell += 2) {
+            cell[0] = bytes[i];
             cell[1] = attribute;
         }
         return;
     }
-    for (int i = from; i < to; ++i, cell += 2) {
-        const unsigned char character = text.characters[static_cast<std::size_t>(i)];
-        if (shade && character == shade_byte) {
+    for (int i = 0; i < count; ++i, cell += 2) {
+        if (shade && bytes[i] == shade_byte) {
             cell[0] = shade_character;
             cell[1] = shade_attribute;
         } else {
-            cell[0] = character;
-            cell[1] = cell_attribute(cell[1], colors.background, colors.foreground);
+            cell[0] = bytes[i];
+            cell[1] = cell_attribute(cell[1], run.colors.background, run.colors.foreground);
         }
+    }
+}
+
+// Puts the first `count` cells of the text into the row from `cell` on.
+template <bool shade>
+void put_text(const read_text& text, int count, unsigned char* cell)
+{
+    for (int i = 0; i < text.run_count && count > 0; ++i) {
+        const text_run& run = text.runs[static_cast<std::size_t>(i)];
+        const int taken = std::min(run.length, count);
+        put_run<shade>(run, taken, cell);
+        cell += 2 * static_cast<std::ptrdiff_t>(taken);
+        count -= taken;
     }
 }
 
@@ -191,20 +197,13 @@ void write_row(text_window* window, std::int16_t alignment, std::int16_t row,
     // A text placed at a column may not fit what is left of the row.
     const int written = std::max(0, std::min(read.length, text_width - lead));
     unsigned char* const first_cell = image_cell(*window, window->left + 1, window->top + row);
-    for (int i = 0; i < read.stretch_count; ++i) {
-        const auto& stretch = read.stretches[static_cast<std::size_t>(i)];
-        const int end = i + 1 < read.stretch_count
-                            ? read.stretches[static_cast<std::size_t>(i + 1)].start
-                            : read.length;
-        const int to = std::min(end, written);
-        if (style == text_style::shade) {
-            put_stretch<true>(read, stretch.start, to, stretch.colors, first_cell, lead);
-        } else {
-            put_stretch<false>(read, stretch.start, to, stretch.colors, first_cell, lead);
-        }
+    unsigned char* const text_start = first_cell + 2 * static_cast<std::ptrdiff_t>(lead);
+    if (style == text_style::shade) {
+        put_text<true>(read, written, text_start);
+    } else {
+        put_text<false>(read, written, text_start);
     }
-    const row_colors final_colors =
-        read.stretches[static_cast<std::size_t>(read.stretch_count - 1)].colors;
+    const row_colors final_colors = read.final_colors;
     if (alignment == WIN_PAD) {
         for (int x = read.length; x < text_width; ++x) {
             unsigned char* blank = first_cell + 2 * static_cast<std::ptrdiff_t>(x);

@@ -28,37 +28,29 @@ protected:
             const auto at = (static_cast<std::size_t>(y - 1) * width_ + (x - 1)) * 2;
             cells_[at] = static_cast<unsigned char>(c);
             cells_[at + 1] = attribute;
-            changed_columns& row = changes_[static_cast<std::size_t>(y - 1)];
-            row.first = std::min(row.first, x);
-            row.last = std::max(row.last, x);
+            const auto column = static_cast<unsigned>(x - 1);
+            written_[static_cast<std::size_t>(y - 1)].bits[column / 64] |= std::uint64_t{1}
+                                                                          << (column % 64);
             ++x;
         }
     }
 
-    // Takes the changes so far, as the backend does after each operation.
-    void take()
-    {
-        (void)take_changes(picture_, view());
-        changes_.fill(changed_columns{});
-    }
-
     screen_view view() const
     {
-        return {cells_, width_, height_, changes_, cursor_x_, cursor_y_, cursor_visible_};
+        return {cells_, width_, height_, written_, cursor_x_, cursor_y_, cursor_visible_};
     }
 
     std::string frame()
     {
         std::string out;
         compose_frame(picture_, view(), out);
-        changes_.fill(changed_columns{});
         return out;
     }
 
     int width_ = 80;
     int height_ = 25;
     std::vector<unsigned char> cells_;
-    std::array<changed_columns, max_screen_height> changes_{};
+    std::array<written_columns, max_screen_height> written_{};
     int cursor_x_ = 2;
     int cursor_y_ = 2;
     bool cursor_visible_ = true;
@@ -70,7 +62,6 @@ protected:
 TEST_F(terminal_frame, sends_changed_cells_with_short_moves_and_colour_changes)
 {
     write(5, 3, "AB", 0x1F);
-    take();
     write(9, 3, "C", 0x1F);
     write(10, 3, "D", 0x9E);
     write(1, 4, "\x1b", 0x07);
@@ -119,7 +110,7 @@ TEST_F(terminal_frame, blanks_cells_that_a_narrower_text_mode_gave_up)
 
 TEST_F(terminal_frame, farewell_puts_the_cursor_back_and_wrap_on)
 {
-    const screen_view screen{cells_, width_, height_, changes_, 80, 25, true};
+    const screen_view screen{cells_, width_, height_, written_, 80, 25, true};
     std::string before_drawing;
     compose_farewell(picture_, screen, true, before_drawing);
     EXPECT_EQ(before_drawing, "\x1b[0m\x1b[?25h\x1b[?7h");
