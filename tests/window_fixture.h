@@ -80,14 +80,15 @@ inline std::string rectangle_of(const std::string& screen, int left, int top, in
 {
     std::string cells;
     for (int y = top; y <= bottom; ++y) {
-        cells += screen.substr(((y - 1) * 80 + (left - 1)) * 2, (right - left + 1) * 2);
+        cells += screen.substr(static_cast<std::size_t>((y - 1) * 80 + (left - 1)) * 2,
+                               static_cast<std::size_t>(right - left + 1) * 2);
     }
     return cells;
 }
 
 inline cell cell_of(const std::string& screen, int x, int y)
 {
-    const std::size_t at = ((y - 1) * 80 + (x - 1)) * 2;
+    const std::size_t at = static_cast<std::size_t>((y - 1) * 80 + (x - 1)) * 2;
     return {static_cast<unsigned char>(screen[at]), static_cast<unsigned char>(screen[at + 1])};
 }
 

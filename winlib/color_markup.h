@@ -24,16 +24,19 @@ struct text_piece {
 constexpr std::array<char, 16> markup_letters = {'k', 'b', 'g', 'c', 'r', 'm', 'n', 'w',
                                                  'K', 'B', 'G', 'C', 'R', 'M', 'Y', 'W'};
 
-// Byte to colour number, or -1 for a byte that is no code letter. A table,
-// because every byte after a slash pair is looked up.
-constexpr std::array<signed char, 256> code_colors = [] {
-    std::array<signed char, 256> colors{};
+constexpr std::array<int, 256> make_code_colors()
+{
+    std::array<int, 256> colors{};
     colors.fill(-1);
     for (std::size_t color = 0; color < markup_letters.size(); ++color) {
-        colors[static_cast<unsigned char>(markup_letters[color])] = static_cast<signed char>(color);
+        colors[static_cast<unsigned char>(markup_letters[color])] = static_cast<int>(color);
     }
     return colors;
-}();
+}
+
+// Byte to colour number, or -1 for a byte that is no code letter. A table,
+// because every byte after a slash pair is looked up.
+constexpr std::array<int, 256> code_colors = make_code_colors();
 
 constexpr bool is_skipped_byte(unsigned char byte)
 {

@@ -80,13 +80,16 @@ struct read_text {
 
 // Bytes that need a closer look: the end of the text, the skipped control
 // bytes and the slash that may open a code.
-constexpr std::array<bool, 256> special_bytes = [] {
+constexpr std::array<bool, 256> make_special_bytes()
+{
     std::array<bool, 256> special{};
     for (const int byte : {0, 7, 8, 10, 13, int{'/'}}) {
         special[static_cast<std::size_t>(byte)] = true;
     }
     return special;
-}();
+}
+
+constexpr std::array<bool, 256> special_bytes = make_special_bytes();
 
 // One reading of the text gives both its visible length, which the
 // alignment needs, and its cells; it stops once `width` cells are read.

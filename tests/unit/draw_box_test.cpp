@@ -167,7 +167,7 @@ namespace {
 // Runs as the process ends, to show what the failed box left on screen.
 void report_box_top_row()
 {
-    std::fprintf(stderr, "[%s] attribute %d\n", screen_text(10, 40, 5).c_str(),
+    (void)std::fprintf(stderr, "[%s] attribute %d\n", screen_text(10, 40, 5).c_str(),
                  screen_cell(10, 5).attribute);
 }
 
@@ -178,7 +178,7 @@ TEST(draw_box_DeathTest, without_memory_the_program_ends_with_a_message)
     EXPECT_EXIT(
         {
             reset_console();
-            std::atexit(report_box_top_row);
+            (void)std::atexit(report_box_top_row);
             cell_heap_fail_take(0);
             win_draw_box(10, 5, 40, 15, BLUE, WHITE, 2, 8);
         },
