@@ -53,7 +53,8 @@ console_state& console();
 inline std::size_t cell_offset(const console_state& state, int x, int y)
 {
     return (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(state.width) +
-            static_cast<std::size_t>(x - 1)) * 2;
+            static_cast<std::size_t>(x - 1)) *
+           2;
 }
 
 // Blanks the given screen rectangle (already known to lie on the screen).

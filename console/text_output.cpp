@@ -15,8 +15,7 @@ namespace {
 // Moves the window's rows up by one; the new bottom row is blank.
 void scroll_window_up(console_state& state)
 {
-    const auto row_bytes =
-        static_cast<std::size_t>(state.win_right - state.win_left + 1) * 2;
+    const auto row_bytes = static_cast<std::size_t>(state.win_right - state.win_left + 1) * 2;
     for (int y = state.win_top; y < state.win_bottom; ++y) {
         std::memmove(&state.cells[cell_offset(state, state.win_left, y)],
                      &state.cells[cell_offset(state, state.win_left, y + 1)], row_bytes);

@@ -31,7 +31,8 @@ inline cell image_at(const text_window& window, int x, int y)
 inline cell snapshot_at(const text_window& window, const std::string& image, int x, int y)
 {
     const int width = window.right - window.left + 1;
-    const std::size_t at = (static_cast<std::size_t>(y - window.top) * width + (x - window.left)) * 2;
+    const std::size_t at =
+        (static_cast<std::size_t>(y - window.top) * width + (x - window.left)) * 2;
     return {static_cast<unsigned char>(image[at]), static_cast<unsigned char>(image[at + 1])};
 }
 
@@ -75,8 +76,7 @@ inline std::string with_rectangle(std::string screen, const std::string& cells, 
 }
 
 // The cells of a rectangle of a whole-screen copy, in buffer order.
-inline std::string rectangle_of(const std::string& screen, int left, int top, int right,
-                                int bottom)
+inline std::string rectangle_of(const std::string& screen, int left, int top, int right, int bottom)
 {
     std::string cells;
     for (int y = top; y <= bottom; ++y) {

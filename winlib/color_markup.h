@@ -8,10 +8,10 @@
 #include <cstddef>
 
 enum class text_piece_kind {
-    character,     // takes one cell
-    no_code_slash, // the first of two slashes that open no code; takes one cell
-    color_code,    // "//" and a letter; takes no cell
-    skipped,       // 7, 8, 10 or 13; takes no cell
+    character,      // takes one cell
+    no_code_slash,  // the first of two slashes that open no code; takes one cell
+    color_code,     // "//" and a letter; takes no cell
+    skipped,        // 7, 8, 10 or 13; takes no cell
 };
 
 struct text_piece {
@@ -64,6 +64,5 @@ constexpr text_piece read_text_piece(const char* text, bool markup)
 
 constexpr bool takes_cell(const text_piece& piece)
 {
-    return piece.kind == text_piece_kind::character ||
-           piece.kind == text_piece_kind::no_code_slash;
+    return piece.kind == text_piece_kind::character || piece.kind == text_piece_kind::no_code_slash;
 }

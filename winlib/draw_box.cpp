@@ -99,8 +99,7 @@ int win_draw_box(std::int16_t left, std::int16_t top, std::int16_t right, std::i
     const std::size_t frame_bytes = static_cast<std::size_t>(width + 2) * height;
     const std::size_t right_shadow_bytes = static_cast<std::size_t>(shadow_rows) * 4;
     const std::size_t bottom_shadow_bytes = static_cast<std::size_t>(shadow_columns);
-    const std::size_t bytes =
-        std::max({frame_bytes, right_shadow_bytes, bottom_shadow_bytes}) + 1;
+    const std::size_t bytes = std::max({frame_bytes, right_shadow_bytes, bottom_shadow_bytes}) + 1;
     char* text = reinterpret_cast<char*>(cell_heap_take(bytes / 2 + 1));
     if (text == nullptr) {
         cprintf("Error Mallocing\n");
@@ -129,8 +128,7 @@ int win_draw_box(std::int16_t left, std::int16_t top, std::int16_t right, std::i
 
     // A frame of two columns or rows has no inside; what follows then goes
     // into the whole box, as it does for a box without a frame.
-    if (border_style == BORDER_NONE ||
-        !set_text_window(left + 1, top + 1, right - 1, bottom - 1)) {
+    if (border_style == BORDER_NONE || !set_text_window(left + 1, top + 1, right - 1, bottom - 1)) {
         window(left, top, right, bottom);
     }
     textcolor(foreground);

@@ -14,8 +14,7 @@
 
 namespace {
 
-void put_text_at(int column, int row, int background, int foreground, const char* text,
-                 bool markup)
+void put_text_at(int column, int row, int background, int foreground, const char* text, bool markup)
 {
     if (text == nullptr) {
         return;

@@ -42,7 +42,7 @@ constexpr std::int16_t DISPLAY_MONO = 1;
 constexpr std::int16_t DISPLAY_COLOR = 2;
 
 // Row alignment; any other value is a column counted from the first text cell.
-constexpr std::int16_t WIN_PAD = 200;     // left, the rest of the row blanked
+constexpr std::int16_t WIN_PAD = 200;  // left, the rest of the row blanked
 constexpr std::int16_t WIN_LEFT = 201;
 constexpr std::int16_t WIN_CENTER = 202;
 constexpr std::int16_t WIN_RIGHT = 203;

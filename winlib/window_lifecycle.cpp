@@ -76,8 +76,7 @@ void paint_shadow(text_window& window)
     const int first_column = at_least(2, fifteen_percent_of_span(proper.right - proper.left));
     for (int y = first_row; y <= height; ++y) {
         for (int x = width + 1; x <= width + 2; ++x) {
-            shade_cell(image_cell(window, proper.left + x - 1, proper.top + y - 1),
-                       window.shadow);
+            shade_cell(image_cell(window, proper.left + x - 1, proper.top + y - 1), window.shadow);
         }
     }
     for (int x = first_column; x <= width + 2; ++x) {
@@ -128,9 +127,8 @@ int win_create(text_window* window, std::int16_t left, std::int16_t top, std::in
             shadow_kind = SHADOW_NONE;
         }
     }
-    window->border = border_style == BORDER_SINGLE || border_style == BORDER_DOUBLE
-                         ? border_style
-                         : BORDER_NONE;
+    window->border =
+        border_style == BORDER_SINGLE || border_style == BORDER_DOUBLE ? border_style : BORDER_NONE;
     window->shadow = shadow_kind;
 
     const auto cells = static_cast<std::size_t>(rectangle_width(*window) + 1) *

@@ -95,8 +95,8 @@ constexpr std::array<bool, 256> special_bytes = make_special_bytes();
 // alignment needs, and its cells; it stops once `width` cells are read.
 // Ordinary bytes are only stepped over here and copied once, when placed:
 // this runs for every progress line of a conversion.
-void read_row_text(text_window* window, const char* text, bool markup, int width,
-                   row_colors colors, read_text& out)
+void read_row_text(text_window* window, const char* text, bool markup, int width, row_colors colors,
+                   read_text& out)
 {
     int length = 0;
     int run_count = 0;
@@ -139,13 +139,13 @@ void read_row_text(text_window* window, const char* text, bool markup, int width
 }
 
 // Puts `count` bytes of a run into the row from `cell` on.
-template <bool shade>
-void put_run(const text_run& run, int count, unsigned char* cell)
+template <bool shade> void put_run(const text_run& run, int count, unsigned char* cell)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(run.bytes);
     if (!shade && run.colors.background != -1 && run.colors.foreground != -1) {
         // Both colours given: the old attribute plays no part.
-        const unsigned char attribute = full_attribute(run.colors.background, run.colors.foreground);
+        const unsigned char attribute =
+            full_attribute(run.colors.background, run.colors.foreground);
         for (int i = 0; i < count; ++i, cell += 2) {
             cell[0] = bytes[i];
             cell[1] = attribute;
@@ -164,8 +164,7 @@ void put_run(const text_run& run, int count, unsigned char* cell)
 }
 
 // Puts the first `count` cells of the text into the row from `cell` on.
-template <bool shade>
-void put_text(const read_text& text, int count, unsigned char* cell)
+template <bool shade> void put_text(const read_text& text, int count, unsigned char* cell)
 {
     for (int i = 0; i < text.run_count && count > 0; ++i) {
         const text_run& run = text.runs[static_cast<std::size_t>(i)];
@@ -177,8 +176,7 @@ void put_text(const read_text& text, int count, unsigned char* cell)
 }
 
 void write_row(text_window* window, std::int16_t alignment, std::int16_t row,
-               std::int16_t background, std::int16_t foreground, const char* text,
-               text_style style)
+               std::int16_t background, std::int16_t foreground, const char* text, text_style style)
 {
     if (window == nullptr || window->image == nullptr || text == nullptr) {
         return;

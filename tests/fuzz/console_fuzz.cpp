@@ -12,7 +12,6 @@
 
 namespace {
 
-
 text_info info_now()
 {
     text_info info{};
@@ -47,7 +46,8 @@ bool on_screen(const rectangle& r, const text_info& info)
 
 std::size_t cells_of(const rectangle& r)
 {
-    return static_cast<std::size_t>(r.right - r.left + 1) * static_cast<std::size_t>(r.bottom - r.top + 1);
+    return static_cast<std::size_t>(r.right - r.left + 1) *
+           static_cast<std::size_t>(r.bottom - r.top + 1);
 }
 
 void run_one(fuzz_input& in)
@@ -91,7 +91,8 @@ void run_one(fuzz_input& in)
         for (char& byte : cells) {
             byte = static_cast<char>(in.byte());
         }
-        require(puttext(r.left, r.top, r.right, r.bottom, valid ? cells.data() : "") == (valid ? 1 : 0));
+        require(puttext(r.left, r.top, r.right, r.bottom, valid ? cells.data() : "") ==
+                (valid ? 1 : 0));
         check_changes(before, screen_bytes(), [&](int x, int y) {
             return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
         });

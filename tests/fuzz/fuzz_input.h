@@ -10,10 +10,7 @@ class fuzz_input {
 public:
     fuzz_input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-    std::uint8_t byte()
-    {
-        return at_ < size_ ? data_[at_++] : 0;
-    }
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
 
     // A value from `low` to `high`, both included.
     int in_range(int low, int high)

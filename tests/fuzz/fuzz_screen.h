@@ -28,7 +28,8 @@ inline std::string screen_bytes()
 // Calls `changed_cell_allowed(x, y)` for every cell that differs, and aborts
 // when one of them was not allowed to change.
 template <typename allowed>
-void check_changes(const std::string& before, const std::string& after, allowed changed_cell_allowed)
+void check_changes(const std::string& before, const std::string& after,
+                   allowed changed_cell_allowed)
 {
     text_info info{};
     gettextinfo(&info);

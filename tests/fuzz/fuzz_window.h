@@ -41,7 +41,8 @@ inline int create_any_window(fuzz_input& in, const text_info& info, text_window&
     const auto foreground = static_cast<std::int16_t>(in.in_range(0, 15 + 128));
     const auto border = static_cast<std::int16_t>(in.in_range(-2, 4));
     const auto shadow = static_cast<std::int16_t>(in.in_range(0, 3));
-    if (win_create(&window, left, top, right, bottom, background, foreground, border, shadow) != 0) {
+    if (win_create(&window, left, top, right, bottom, background, foreground, border, shadow) !=
+        0) {
         return 1;
     }
     const std::size_t rectangle = rectangle_cells(window) * 2;

@@ -57,7 +57,8 @@ void write_one_row(text_window& window, fuzz_input& in)
             continue;
         }
         const std::size_t number = i / 2;
-        require(row >= 0 && number >= row_first && number < row_first + static_cast<std::size_t>(width));
+        require(row >= 0 && number >= row_first &&
+                number < row_first + static_cast<std::size_t>(width));
         require(number < rectangle_cells(window));
     }
     const int screen_row = window.top + row;

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 struct saved_screen_copy {
     bool held = false;
     std::string bytes;

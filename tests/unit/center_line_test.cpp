@@ -30,8 +30,8 @@ TEST_F(center_line, clears_the_line_and_centres_the_counted_characters)
 {
     struct line_case {
         std::string text;
-        int cleared_row;      // the screen row blanked, and where the text lands
-        int first_column;     // where the shown characters start
+        int cleared_row;   // the screen row blanked, and where the text lands
+        int first_column;  // where the shown characters start
         std::string shown;
         int cursor_x, cursor_y;
     };

@@ -48,16 +48,11 @@ TEST(color_markup, reads_codes_slashes_and_skipped_bytes)
         int visible;
     };
     const std::vector<markup_case> cases = {
-        {"//Yab", "{14ab", "//Yab", 2},
-        {"a//kb//Wc", "a{0b{15c", "a//kb//Wc", 3},
-        {"//y", "^/y", "//y", 3},
-        {"//N", "^/N", "//N", 3},
-        {"///Y!", "^{14!", "///Y!", 2},
-        {"ab//", "ab^/", "ab//", 4},
-        {"a/b", "a/b", "a/b", 3},
-        {"\n\r\a\bx", "____x", "____x", 1},
-        {"//\nY", "^/_Y", "//_Y", 3},
-        {"\xFF\x80", "\xFF\x80", "\xFF\x80", 2},
+        {"//Yab", "{14ab", "//Yab", 2}, {"a//kb//Wc", "a{0b{15c", "a//kb//Wc", 3},
+        {"//y", "^/y", "//y", 3},       {"//N", "^/N", "//N", 3},
+        {"///Y!", "^{14!", "///Y!", 2}, {"ab//", "ab^/", "ab//", 4},
+        {"a/b", "a/b", "a/b", 3},       {"\n\r\a\bx", "____x", "____x", 1},
+        {"//\nY", "^/_Y", "//_Y", 3},   {"\xFF\x80", "\xFF\x80", "\xFF\x80", 2},
     };
     for (const markup_case& c : cases) {
         EXPECT_EQ(trace(c.text, true), c.with_markup) << c.text;

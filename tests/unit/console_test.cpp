@@ -36,9 +36,9 @@ TEST_F(console_test, window_accepts_only_rectangles_on_the_screen)
         bool accepted;
     };
     const rectangle cases[] = {
-        {10, 5, 20, 8, true},   {1, 1, 80, 25, true},   {5, 5, 5, 5, true},
-        {0, 5, 20, 8, false},   {10, 0, 20, 8, false},  {10, 5, 81, 8, false},
-        {10, 5, 20, 26, false}, {20, 5, 10, 8, false},  {10, 8, 20, 5, false},
+        {10, 5, 20, 8, true},   {1, 1, 80, 25, true},  {5, 5, 5, 5, true},
+        {0, 5, 20, 8, false},   {10, 0, 20, 8, false}, {10, 5, 81, 8, false},
+        {10, 5, 20, 26, false}, {20, 5, 10, 8, false}, {10, 8, 20, 5, false},
     };
     for (const rectangle& r : cases) {
         reset_console();
@@ -62,7 +62,7 @@ TEST_F(console_test, rectangle_transfers_refuse_what_lies_off_the_screen)
     struct rectangle {
         int left, top, right, bottom;
     };
-    const rectangle refused[] = {{0, 1, 2, 1}, {1, 0, 2, 1}, {79, 1, 81, 1},
+    const rectangle refused[] = {{0, 1, 2, 1},   {1, 0, 2, 1}, {79, 1, 81, 1},
                                  {1, 25, 2, 26}, {3, 1, 2, 1}, {1, 3, 1, 2}};
     for (const rectangle& r : refused) {
         std::string buffer(64, 'x');
@@ -73,7 +73,10 @@ TEST_F(console_test, rectangle_transfers_refuse_what_lies_off_the_screen)
     EXPECT_EQ(screen_cell(1, 1), (cell{' ', 7}));
     EXPECT_EQ(screen_cell(80, 25), (cell{' ', 7}));
 
-    const std::string cells = "a\x01" "b\x02" "c\x03" "d\x04";
+    const std::string cells = "a\x01"
+                              "b\x02"
+                              "c\x03"
+                              "d\x04";
     ASSERT_EQ(puttext(79, 24, 80, 25, cells.data()), 1);
     EXPECT_EQ(screen_cell(79, 24), (cell{'a', 1}));
     EXPECT_EQ(screen_cell(80, 24), (cell{'b', 2}));

@@ -72,32 +72,91 @@ using draw_box = screen_test;
 TEST_F(draw_box, frame_shadow_and_the_window_left_behind)
 {
     const std::vector<box_case> cases = {
-        {"double frame, grey shadow", {10, 5, 40, 15}, 2, 8, double_line,
-         {41, 7, 42, 16}, {14, 16, 42, 16}, {11, 6, 39, 14}},
-        {"no frame", {10, 5, 40, 15}, -1, 8, blanks,
-         {41, 7, 42, 16}, {14, 16, 42, 16}, {10, 5, 40, 15}},
-        {"style 0", {10, 5, 40, 15}, 0, 8, blanks,
-         {41, 7, 42, 16}, {14, 16, 42, 16}, {11, 6, 39, 14}},
-        {"style 3", {10, 5, 40, 15}, 3, 8, blanks,
-         {41, 7, 42, 16}, {14, 16, 42, 16}, {11, 6, 39, 14}},
-        {"single frame, no shadow", {10, 5, 40, 15}, 1, -1, single_line,
-         none, none, {11, 6, 39, 14}},
+        {"double frame, grey shadow",
+         {10, 5, 40, 15},
+         2,
+         8,
+         double_line,
+         {41, 7, 42, 16},
+         {14, 16, 42, 16},
+         {11, 6, 39, 14}},
+        {"no frame",
+         {10, 5, 40, 15},
+         -1,
+         8,
+         blanks,
+         {41, 7, 42, 16},
+         {14, 16, 42, 16},
+         {10, 5, 40, 15}},
+        {"style 0",
+         {10, 5, 40, 15},
+         0,
+         8,
+         blanks,
+         {41, 7, 42, 16},
+         {14, 16, 42, 16},
+         {11, 6, 39, 14}},
+        {"style 3",
+         {10, 5, 40, 15},
+         3,
+         8,
+         blanks,
+         {41, 7, 42, 16},
+         {14, 16, 42, 16},
+         {11, 6, 39, 14}},
+        {"single frame, no shadow",
+         {10, 5, 40, 15},
+         1,
+         -1,
+         single_line,
+         none,
+         none,
+         {11, 6, 39, 14}},
         // A span of 20 gives 2, not 3, for the bottom part's start.
-        {"span of 20, black shadow", {10, 5, 30, 15}, 1, 0, single_line,
-         {31, 7, 32, 16}, {12, 16, 32, 16}, {11, 6, 29, 14}},
+        {"span of 20, black shadow",
+         {10, 5, 30, 15},
+         1,
+         0,
+         single_line,
+         {31, 7, 32, 16},
+         {12, 16, 32, 16},
+         {11, 6, 29, 14}},
         // The bottom part's two-row window does not fit; the right part
         // reaches the last row.
-        {"bottom on the second-last row", {10, 14, 40, 24}, 2, 8, double_line,
-         {41, 16, 42, 25}, none, {11, 15, 39, 23}},
-        {"no room right of the box", {50, 5, 79, 15}, 2, 8, double_line,
-         none, none, {51, 6, 78, 14}},
-        {"no row below the box", {10, 15, 40, 25}, 2, 8, double_line,
-         none, none, {11, 16, 39, 24}},
+        {"bottom on the second-last row",
+         {10, 14, 40, 24},
+         2,
+         8,
+         double_line,
+         {41, 16, 42, 25},
+         none,
+         {11, 15, 39, 23}},
+        {"no room right of the box",
+         {50, 5, 79, 15},
+         2,
+         8,
+         double_line,
+         none,
+         none,
+         {51, 6, 78, 14}},
+        {"no row below the box", {10, 15, 40, 25}, 2, 8, double_line, none, none, {11, 16, 39, 24}},
         // Without an inside, what follows goes into the whole box.
-        {"two columns", {10, 5, 11, 9}, 1, 8, single_line,
-         {12, 6, 13, 10}, {12, 10, 13, 10}, {10, 5, 11, 9}},
-        {"two rows", {10, 5, 20, 6}, 2, 8, double_line,
-         {21, 6, 22, 7}, {12, 7, 22, 7}, {10, 5, 20, 6}},
+        {"two columns",
+         {10, 5, 11, 9},
+         1,
+         8,
+         single_line,
+         {12, 6, 13, 10},
+         {12, 10, 13, 10},
+         {10, 5, 11, 9}},
+        {"two rows",
+         {10, 5, 20, 6},
+         2,
+         8,
+         double_line,
+         {21, 6, 22, 7},
+         {12, 7, 22, 7},
+         {10, 5, 20, 6}},
     };
     for (const box_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,9 +193,8 @@ TEST_F(draw_box, frame_shadow_and_the_window_left_behind)
 
 TEST_F(draw_box, boxes_the_console_refuses_or_too_small_for_a_frame_draw_nothing)
 {
-    const rectangle refused[] = {{10, 5, 10, 8}, {10, 5, 20, 5},  {0, 5, 10, 8},
-                                 {10, 0, 20, 8}, {10, 5, 81, 8},  {10, 5, 20, 26},
-                                 {20, 5, 10, 8}, {10, 8, 20, 5}};
+    const rectangle refused[] = {{10, 5, 10, 8}, {10, 5, 20, 5},  {0, 5, 10, 8},  {10, 0, 20, 8},
+                                 {10, 5, 81, 8}, {10, 5, 20, 26}, {20, 5, 10, 8}, {10, 8, 20, 5}};
     for (const rectangle& r : refused) {
         SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top) + "," +
                      std::to_string(r.right) + "," + std::to_string(r.bottom));
@@ -168,7 +226,7 @@ namespace {
 void report_box_top_row()
 {
     (void)std::fprintf(stderr, "[%s] attribute %d\n", screen_text(10, 40, 5).c_str(),
-                 screen_cell(10, 5).attribute);
+                       screen_cell(10, 5).attribute);
 }
 
 }  // namespace

@@ -94,15 +94,9 @@ TEST_F(screen_row_writers, rows_and_columns_at_the_screen_edges)
     };
     const std::vector<place_case> cases = {
         {76, 6, 6, "ABCDE"},  // cut at the last column, nothing wraps
-        {80, 6, 6, "A"},
-        {3, 0, 1, "ABCDEFGH"},
-        {3, -7, 1, "ABCDEFGH"},
-        {3, 25, 25, "ABCDEFGH"},
-        {3, 26, 0, ""},
-        {0, 6, 0, ""},
-        {-40, 6, 0, ""},
-        {81, 6, 0, ""},
-        {200, 6, 0, ""},
+        {80, 6, 6, "A"},         {3, 0, 1, "ABCDEFGH"}, {3, -7, 1, "ABCDEFGH"},
+        {3, 25, 25, "ABCDEFGH"}, {3, 26, 0, ""},        {0, 6, 0, ""},
+        {-40, 6, 0, ""},         {81, 6, 0, ""},        {200, 6, 0, ""},
     };
     for (const place_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));

@@ -30,7 +30,7 @@ protected:
             cells_[at + 1] = attribute;
             const auto column = static_cast<unsigned>(x - 1);
             written_[static_cast<std::size_t>(y - 1)].bits[column / 64] |= std::uint64_t{1}
-                                                                          << (column % 64);
+                                                                           << (column % 64);
             ++x;
         }
     }

@@ -29,8 +29,8 @@ char layout_at(const expected_layout& l, int x, int y)
         const bool edge = x == l.left || x == l.right || y == l.top || y == l.bottom;
         return edge ? 'F' : 'I';
     }
-    const bool right_strip = (x == l.right + 1 || x == l.right + 2) && y >= l.shadow_first_row &&
-                             y <= l.bottom;
+    const bool right_strip =
+        (x == l.right + 1 || x == l.right + 2) && y >= l.shadow_first_row && y <= l.bottom;
     const bool bottom_strip = y == l.bottom + 1 && x >= l.shadow_first_column && x <= l.right + 2;
     return right_strip || bottom_strip ? 'S' : '.';
 }
@@ -196,9 +196,9 @@ TEST_F(window_lifecycle, monochrome_modes_map_the_window_colours)
         for (const mono_case& c : cases) {
             reset_console(mode);
             text_window w{};
-            ASSERT_EQ(win_create(&w, 2, 2, 12, 8, c.background, c.foreground, BORDER_SINGLE,
-                                 SHADOW_GREY),
-                      0);
+            ASSERT_EQ(
+                win_create(&w, 2, 2, 12, 8, c.background, c.foreground, BORDER_SINGLE, SHADOW_GREY),
+                0);
             EXPECT_EQ(w.display, DISPLAY_MONO);
             win_show(&w);
             EXPECT_EQ(screen_cell(2, 2).attribute, c.attribute) << mode;
@@ -263,7 +263,8 @@ TEST_F(window_lifecycle, a_window_one_row_high_gets_its_top_row_only)
     // No shadow cell is painted although the rectangle has room for them.
     const std::size_t row_six = std::size_t{5 * 80 + 9} * 2;
     EXPECT_EQ(screen_cell(10, 6).character, static_cast<unsigned char>(before[row_six]));
-    EXPECT_EQ(screen_cell(21, 5).character, static_cast<unsigned char>(before[std::size_t{4 * 80 + 20} * 2]));
+    EXPECT_EQ(screen_cell(21, 5).character,
+              static_cast<unsigned char>(before[std::size_t{4 * 80 + 20} * 2]));
 }
 
 TEST_F(window_lifecycle, create_refuses_rectangles_off_the_screen)
@@ -271,7 +272,7 @@ TEST_F(window_lifecycle, create_refuses_rectangles_off_the_screen)
     struct rectangle {
         std::int16_t left, top, right, bottom;
     };
-    const rectangle refused[] = {{0, 5, 20, 10}, {5, 0, 20, 10}, {5, 5, 81, 10},
+    const rectangle refused[] = {{0, 5, 20, 10}, {5, 0, 20, 10},  {5, 5, 81, 10},
                                  {5, 5, 20, 26}, {20, 5, 10, 10}, {5, 10, 20, 5}};
     for (const rectangle& r : refused) {
         text_window w{};
@@ -338,7 +339,7 @@ TEST_F(window_lifecycle, mono_colors_maps_only_on_monochrome_windows)
         std::int16_t background, foreground;
         std::int16_t mapped_background, mapped_foreground;
     };
-    const mapping cases[] = {{0, 0, 0, 8},  {4, 7, 0, 8},  {5, 7, 7, 0},
+    const mapping cases[] = {{0, 0, 0, 8},  {4, 7, 0, 8},   {5, 7, 7, 0},
                              {1, 8, 0, 15}, {7, 15, 7, 15}, {-1, -1, 0, 8}};
     for (const mapping& m : cases) {
         background = m.background;

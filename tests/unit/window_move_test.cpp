@@ -58,7 +58,8 @@ TEST_F(window_move, refused_off_the_screen_with_nothing_changed)
     };
     // The rectangle is 34 columns by 8 rows with its shadow: left 47 and top
     // 18 are the farthest it can go on 80 x 25.
-    const corner refused[] = {{0, 5}, {25, 0}, {-3, 5}, {48, 5}, {25, 19}, {32767, 5}, {25, -32768}};
+    const corner refused[] = {{0, 5},   {25, 0},    {-3, 5},     {48, 5},
+                              {25, 19}, {32767, 5}, {25, -32768}};
     for (const move_operation move : {win_move, win_move_no_hide}) {
         for (const bool shown : {true, false}) {
             text_window w{};
@@ -126,10 +127,10 @@ TEST_F(window_move, hidden_window_never_shown)
         ASSERT_EQ(c.move(&w, 40, 14), 0);
         EXPECT_EQ(w.shown, 1);
         const std::string old_place = c.gives_back_old_place ? at_create : at_move;
-        EXPECT_EQ(whole_screen(), with_rectangle(with_rectangle(at_move, rectangle_of(old_place, 25,
-                                                                                       5, 58, 12),
-                                                                 25, 5, 34),
-                                                  image_bytes(w), 40, 14, 34));
+        EXPECT_EQ(whole_screen(),
+                  with_rectangle(
+                      with_rectangle(at_move, rectangle_of(old_place, 25, 5, 58, 12), 25, 5, 34),
+                      image_bytes(w), 40, 14, 34));
         EXPECT_EQ(saved_bytes(w), rectangle_of(at_move, 40, 14, 73, 21));
         win_destroy(&w);
         EXPECT_EQ(screen_cell(50, 16), (cell{'Q', 5}));

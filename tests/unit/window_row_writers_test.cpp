@@ -10,8 +10,8 @@ namespace {
 using writer = void (*)(text_window*, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
                         const char*);
 
-void printf_writer(text_window* w, std::int16_t a, std::int16_t r, std::int16_t b,
-                   std::int16_t f, const char* text)
+void printf_writer(text_window* w, std::int16_t a, std::int16_t r, std::int16_t b, std::int16_t f,
+                   const char* text)
 {
     win_printf(w, a, r, b, f, "%s", text);
 }
@@ -55,9 +55,9 @@ protected:
     // every cell a writer leaves alone shows.
     void make(int left, int right, std::int16_t shadow = SHADOW_NONE, int top = 5, int bottom = 10)
     {
-        ASSERT_EQ(win_create(&window, static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-                             static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom),
-                             BLUE, WHITE, BORDER_SINGLE, shadow),
+        ASSERT_EQ(win_create(&window, static_cast<std::int16_t>(left),
+                             static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+                             static_cast<std::int16_t>(bottom), BLUE, WHITE, BORDER_SINGLE, shadow),
                   0);
         win_fill_dots();
     }
@@ -97,7 +97,8 @@ TEST_F(row_writers, alignment_places_the_text)
         win_puts(&window, p.alignment, 2, -1, -1, p.text.c_str());
         const int last_text_column = p.right - 1;
         std::string expected(static_cast<std::size_t>(last_text_column - 10), '.');
-        const std::string shown_text = p.text.substr(0, static_cast<std::size_t>(p.last - p.first) + 1);
+        const std::string shown_text =
+            p.text.substr(0, static_cast<std::size_t>(p.last - p.first) + 1);
         expected.replace(static_cast<std::size_t>(p.first - 11), shown_text.size(), shown_text);
         if (p.alignment == WIN_PAD) {
             for (std::size_t i = static_cast<std::size_t>(p.last - 10); i < expected.size(); ++i) {
@@ -134,9 +135,9 @@ TEST_F(row_writers, markup_and_control_bytes_take_no_cell)
         std::string shown;  // as it lands on a centred row of width 30
     };
     const std::vector<markup_case> cases = {
-        {"//Yabcd", "abcd"},     {"ab//Ycd", "abcd"},         {"\n\r\a\babcd", "abcd"},
-        {"a\nb\rc\ad\b", "abcd"}, {"//y", "//y"},             {"//N", "//N"},
-        {"///Yab", "/ab"},       {"ab//", "ab//"},             {"\n//Gab\r", "ab"},
+        {"//Yabcd", "abcd"},      {"ab//Ycd", "abcd"}, {"\n\r\a\babcd", "abcd"},
+        {"a\nb\rc\ad\b", "abcd"}, {"//y", "//y"},      {"//N", "//N"},
+        {"///Yab", "/ab"},        {"ab//", "ab//"},    {"\n//Gab\r", "ab"},
     };
     for (const markup_case& c : cases) {
         make(10, 41);
@@ -235,7 +236,8 @@ TEST_F(row_writers, rows_run_from_the_top_frame_to_the_bottom_frame)
         win_puts(&window, WIN_LEFT, 0, -1, -1, "top");
         win_puts(&window, WIN_LEFT, 5, -1, -1, "end");
         EXPECT_EQ(screen_text(10, 14, 5), "\xDAtop\xC4");
-        EXPECT_EQ(screen_text(10, 14, 10), "\xC0" "end\xC4");
+        EXPECT_EQ(screen_text(10, 14, 10), "\xC0"
+                                           "end\xC4");
         win_destroy(&window);
     }
 }
@@ -319,7 +321,8 @@ TEST_F(row_writers, formatted_writers_cut_at_ninety_nine_bytes)
     EXPECT_EQ(image_text(window, 11, 16, 6), "abcd..");
     win_printf_plain(&window, WIN_LEFT, 2, -1, -1, "%s//Y%d", line_feeds.c_str(), 12345);
     EXPECT_EQ(image_text(window, 11, 16, 7), "//Y1..");
-    win_printf(&window, WIN_CENTER, 3, BLUE, WHITE, "Message # //Y%d", static_cast<std::int16_t>(40000));
+    win_printf(&window, WIN_CENTER, 3, BLUE, WHITE, "Message # //Y%d",
+               static_cast<std::int16_t>(40000));
     EXPECT_EQ(image_text(window, 11, 40, 8), ".......Message # -25536.......");
     EXPECT_EQ(image_at(window, 28, 8), (cell{'-', 0x1E}));
 }

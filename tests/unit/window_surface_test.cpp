@@ -105,11 +105,10 @@ TEST_F(window_surface, clear_row_blanks_the_interior_of_valid_rows)
         unsigned char attribute;
     };
     const row_case cases[] = {
-        {C80, 1, BLUE, true, 16},        {C80, 1, LIGHTBLUE, true, 16},
-        {C80, 0, RED, true, 64},         {C80, 5, BLUE, true, 16},  // last interior row
-        {MONO, 1, BROWN, true, 112},     {C80, 6, BLUE, false, 0},  // bottom frame row
-        {C80, -1, BLUE, false, 0},       {C80, 7, BLUE, false, 0},
-        {C80, -32768, BLUE, false, 0},
+        {C80, 1, BLUE, true, 16},    {C80, 1, LIGHTBLUE, true, 16}, {C80, 0, RED, true, 64},
+        {C80, 5, BLUE, true, 16},                               // last interior row
+        {MONO, 1, BROWN, true, 112}, {C80, 6, BLUE, false, 0},  // bottom frame row
+        {C80, -1, BLUE, false, 0},   {C80, 7, BLUE, false, 0},      {C80, -32768, BLUE, false, 0},
     };
     for (const row_case& c : cases) {
         reset_console(c.mode);
@@ -166,7 +165,7 @@ TEST_F(window_surface, fill_sets_the_region_and_the_foreground)
     };
     const fill_case cases[] = {
         {C80, BORDER_DOUBLE, -1, 176, 31, 0x9E},
-        {C80, BORDER_NONE, -1, 176, 31, 0x9E},   // the blank frame is filled too
+        {C80, BORDER_NONE, -1, 176, 31, 0x9E},          // the blank frame is filled too
         {C80, BORDER_SINGLE, YELLOW, 0x1B0, 30, 0x9E},  // the low byte is the character
         {C80, BORDER_SINGLE, GREEN, '#', 18, 0x92},
         {MONO, BORDER_DOUBLE, -1, 176, 8, 0x98},  // mono maps -1 like any dark colour
@@ -232,9 +231,12 @@ TEST_F(window_surface, put_corner_marks_a_corner_of_the_window_proper)
     };
     // With the shadow the right column is `right` - 2 and the bottom row
     // `bottom` - 1.
-    const corner_case cases[] = {{CORNER_TOP_LEFT, 25, 5},    {CORNER_TOP_RIGHT, 56, 5},
-                                 {CORNER_BOTTOM_LEFT, 25, 11}, {CORNER_BOTTOM_RIGHT, 56, 11},
-                                 {0, 0, 0},                    {5, 0, 0}};
+    const corner_case cases[] = {{CORNER_TOP_LEFT, 25, 5},
+                                 {CORNER_TOP_RIGHT, 56, 5},
+                                 {CORNER_BOTTOM_LEFT, 25, 11},
+                                 {CORNER_BOTTOM_RIGHT, 56, 11},
+                                 {0, 0, 0},
+                                 {5, 0, 0}};
     create_status_window();
     for (const corner_case& c : cases) {
         const std::string before = image_bytes(window);
@@ -271,8 +273,9 @@ TEST_F(window_surface, scroll_moves_the_interior_up_one_row)
         for (int y = 6; y < c.bottom; ++y) {
             const auto row = static_cast<unsigned char>(y - 6);
             for (int x = 11; x <= 29; ++x) {
-                set_image_cell(w, x, y, {static_cast<unsigned char>('a' + row),
-                                         static_cast<unsigned char>(0x21 + row)});
+                set_image_cell(w, x, y,
+                               {static_cast<unsigned char>('a' + row),
+                                static_cast<unsigned char>(0x21 + row)});
             }
             // A mark on the frame that a scroll of the whole window would move.
             set_image_cell(w, 10, y, {static_cast<unsigned char>('0' + row), 0x1F});
