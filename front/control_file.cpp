@@ -262,8 +262,13 @@ bool store_changes(control_file* file, const unsigned char* after, const record_
 
 // ---- Opening --------------------------------------------------------------
 
+open_observer observed_opens = nullptr;
+
 int open_regular_file(const char* path, int* descriptor)
 {
+    if (observed_opens != nullptr) {
+        observed_opens(path);
+    }
     struct stat status {};
     if (stat(path, &status) != 0) {
         return errno;
@@ -501,4 +506,9 @@ void control_file_clear_faults()
 {
     seam.faults = {};
     seam.any_armed = false;
+}
+
+void control_file_observe_opens(open_observer observer)
+{
+    observed_opens = observer;
 }

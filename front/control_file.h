@@ -86,3 +86,7 @@ enum control_file_fault {
 };
 void control_file_inject_fault(control_file_fault fault, long call, int error);
 void control_file_clear_faults();
+
+// Test seam: told every path the layer is about to open; null for none.
+using open_observer = void (*)(const char* path);
+void control_file_observe_opens(open_observer observer);

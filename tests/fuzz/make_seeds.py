@@ -110,7 +110,50 @@ def seeds():
                   pick(0, -1, 15) + pick(4, -2, 17) + pick(14, -2, 17) + pick(-1, -2, 4)))
 
 
+def record(status, number, privacy, fill=0x41):
+    body = bytearray([fill]) * 128
+    body[0] = status
+    body[1:3] = struct.pack('<H', number)
+    body[118] = privacy
+    return bytes(body)
+
+
+def control_file_seeds():
+    header = record(0, 0, 0, 0x20)
+    yield 'empty', b'\1'
+    yield 'header_only', b'\0' + header
+    yield 'statuses', b'\1' + header + b''.join(
+        record(status, 100 + status, 1) for status in (0, 1, 2, 255, 1, 0))
+    yield 'trailing_piece', b'\0' + header + record(0, 40000, 2) + b'short piece \x01\x02'
+    yield 'already_converted', b'\1' + header + record(0, 7, 2) * 5
+
+
+def command_line_seeds():
+    def argument(choice, index=0, raw=b''):
+        if choice == 0:
+            return pick(0, 0, 3) + text(raw)
+        if choice == 3:
+            return pick(3, 0, 3) + pick(index, 84, 90)
+        return pick(choice, 0, 3) + pick(index, 0, 10 if choice == 2 else 5)
+    yield 'public_area', pick(2, 0, 3) + argument(1, 0) + argument(2, 0)
+    yield 'private_lower_case', pick(2, 0, 3) + argument(1, 5) + argument(2, 2)
+    yield 'usage', pick(1, 0, 3) + argument(1, 0)
+    yield 'bad_mode', pick(2, 0, 3) + pick(2, 0, 3) + pick(5, 0, 7) + argument(2, 0)
+    yield 'long_path', pick(2, 0, 3) + argument(1, 3) + argument(3, 86)
+    yield 'fifo', pick(3, 0, 3) + argument(1, 1) + argument(2, 5) + argument(0, raw=b'extra')
+
+
 def main():
+    for name, data in control_file_seeds():
+        folder = os.path.join(HERE, 'corpus', 'control_file')
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), 'wb') as seed:
+            seed.write(data)
+    for name, data in command_line_seeds():
+        folder = os.path.join(HERE, 'corpus', 'command_line')
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), 'wb') as seed:
+            seed.write(data)
     for target, name, data in seeds():
         folder = os.path.join(HERE, 'corpus', target)
         os.makedirs(folder, exist_ok=True)
