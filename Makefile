@@ -85,9 +85,10 @@ fuzz: fuzz-build
 fuzz-run:
 	@mkdir -p $(FUZZ_DIR)/corpus/$(TARGET) $(FUZZ_DIR)/findings
 	@echo "fuzzing $(TARGET) for $(SECONDS) s"
-	$(FUZZ_DIR)/tests/fuzz/fuzz_$(TARGET) -max_total_time=$(SECONDS) -print_final_stats=1 \
+	@$(FUZZ_DIR)/tests/fuzz/fuzz_$(TARGET) -max_total_time=$(SECONDS) -print_final_stats=1 \
 		-artifact_prefix=$(FUZZ_DIR)/findings/$(TARGET)- \
-		$(FUZZ_DIR)/corpus/$(TARGET) tests/fuzz/corpus/$(TARGET) 2>&1 | tail -n 12
+		$(FUZZ_DIR)/corpus/$(TARGET) tests/fuzz/corpus/$(TARGET) > $(FUZZ_DIR)/$(TARGET).log 2>&1; \
+		status=$$?; tail -n 12 $(FUZZ_DIR)/$(TARGET).log; exit $$status
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR)
