@@ -23,12 +23,12 @@
 
 namespace {
 
-constexpr const char* keywords[] = {"/PUBLIC", "-PUBLIC", "PUBLIC", "/PRIVATE", "-PRIVATE",
-                                    "PRIVATE"};
+constexpr const char* keywords[] = {"/PUBLIC",  "-PUBLIC",  "PUBLIC",
+                                    "/PRIVATE", "-PRIVATE", "PRIVATE"};
 constexpr const char* sample_keywords[] = {"/public", "-Private", "/PUBLICATION", "PRIVATELY",
                                            "/PRIV",   "\\PUBLIC", "PUB",          ""};
-constexpr const char* sample_paths[] = {"area", "area/", "lower", "two",  "dir", "fifo",
-                                        "missing", "", "area/../area", "/", "area//"};
+constexpr const char* sample_paths[] = {"area",    "area/", "lower",        "two", "dir",   "fifo",
+                                        "missing", "",      "area/../area", "/",   "area//"};
 constexpr std::size_t area_path_limit = 85;
 
 char sandbox[256];
@@ -53,8 +53,8 @@ void write_records(const std::filesystem::path& path, int records)
 // spellings, a directory and a FIFO where the file should be.
 void make_sandbox()
 {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("msgveil-command-line-" + std::to_string(getpid()));
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("msgveil-command-line-" + std::to_string(getpid()));
     const std::string text = root.string();
     require(text.size() < sizeof sandbox);
     text.copy(sandbox, text.size());
@@ -166,8 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(::waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status));
     const int status = WEXITSTATUS(wait_status);
 
-    const bool refused_before_open = arguments.size() < 3 || !is_keyword(arguments[1]) ||
-                                     arguments[2].size() > area_path_limit;
+    const bool refused_before_open =
+        arguments.size() < 3 || !is_keyword(arguments[1]) || arguments[2].size() > area_path_limit;
     if (refused_before_open) {
         require(status == 1 && opened.empty());
         return 0;
@@ -185,7 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(path == control_path);
         } else {
             // Another spelling of the same name, in the same folder.
-            require(path.size() == control_path.size() && path.compare(0, folder.size(), folder) == 0 &&
+            require(path.size() == control_path.size() &&
+                    path.compare(0, folder.size(), folder) == 0 &&
                     lower_case(path.substr(folder.size())) == "message.ctl");
         }
         line_start = line_end + 1;

@@ -35,9 +35,9 @@ void remove_control_folder()
 std::string control_path()
 {
     if (control_folder[0] == '\0') {
-        const std::string folder = (std::filesystem::temp_directory_path() /
-                                    ("msgveil-fuzz-" + std::to_string(getpid())))
-                                       .string();
+        const std::string folder =
+            (std::filesystem::temp_directory_path() / ("msgveil-fuzz-" + std::to_string(getpid())))
+                .string();
         require(folder.size() < sizeof control_folder);
         folder.copy(control_folder, folder.size());
         std::filesystem::create_directories(folder);
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     static control_file file;
     require(control_file_open(&file, path.c_str()) == 0);
-    const conversion_report report = convert_records(&file, stored_privacy(mode), no_progress, nullptr);
+    const conversion_report report =
+        convert_records(&file, stored_privacy(mode), no_progress, nullptr);
     require(control_file_close(&file) == 0);
     require(report.outcome == CONVERSION_DONE);
 
