@@ -20,7 +20,7 @@ namespace {
 
 // Kept small, so that many files are tried; long files change nothing of
 // the rule.
-constexpr std::size_t longest_file = 64 * 1024;
+constexpr std::size_t longest_file = std::size_t{64} * 1024;
 
 // The folder of the control file, made once and removed at the end. Plain
 // storage, so that it outlives every exit handler.
