@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "fuzz_input.h"
+#include "fuzz_screen.h"
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
@@ -27,6 +28,24 @@ inline std::size_t buffer_cells(const text_window& w)
 inline std::string image_bytes(const text_window& w)
 {
     return {reinterpret_cast<const char*>(w.image), buffer_cells(w) * 2};
+}
+
+// Aborts when a byte of the image changed outside the rectangle's cells or
+// in a cell (screen column, row) that `changed_cell_allowed` refuses.
+template <typename allowed>
+void check_image_changes(const text_window& window, const std::string& before,
+                         allowed changed_cell_allowed)
+{
+    const auto width = static_cast<std::size_t>(rectangle_width(window));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == static_cast<char>(window.image[i])) {
+            continue;
+        }
+        const std::size_t number = i / 2;
+        require(number < rectangle_cells(window));
+        require(changed_cell_allowed(window.left + static_cast<int>(number % width),
+                                     window.top + static_cast<int>(number / width)));
+    }
 }
 
 // 0 when the window was made; its spare cells past the rectangle, which

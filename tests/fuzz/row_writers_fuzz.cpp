@@ -50,18 +50,8 @@ void write_one_row(text_window& window, fuzz_input& in)
         break;
     }
 
-    const int width = window.right - window.left + 1;
-    const std::size_t row_first = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-    for (std::size_t i = 0; i < image_before.size(); ++i) {
-        if (image_before[i] == static_cast<char>(window.image[i])) {
-            continue;
-        }
-        const std::size_t number = i / 2;
-        require(row >= 0 && number >= row_first &&
-                number < row_first + static_cast<std::size_t>(width));
-        require(number < rectangle_cells(window));
-    }
     const int screen_row = window.top + row;
+    check_image_changes(window, image_before, [&](int, int y) { return y == screen_row; });
     check_changes(screen_before, screen_bytes(), [&](int x, int y) {
         return window.shown != 0 && y == screen_row && x > window.left && x < window.right;
     });

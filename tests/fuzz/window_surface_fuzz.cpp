@@ -72,18 +72,10 @@ void run_one(text_window& window, fuzz_input& in)
         break;
     }
 
-    const int width = rectangle_width(window);
-    for (std::size_t i = 0; i < image_before.size(); ++i) {
-        if (image_before[i] == static_cast<char>(window.image[i])) {
-            continue;
-        }
-        require(operation >= 2);
-        const std::size_t number = i / 2;
-        require(number < rectangle_cells(window));
-        const int x = window.left + static_cast<int>(number % static_cast<std::size_t>(width));
-        const int y = window.top + static_cast<int>(number / static_cast<std::size_t>(width));
-        require(x >= proper.left && x <= proper.right && y >= proper.top && y <= proper.bottom);
-    }
+    check_image_changes(window, image_before, [&](int x, int y) {
+        return operation >= 2 && x >= proper.left && x <= proper.right && y >= proper.top &&
+               y <= proper.bottom;
+    });
     const rectangle after_rect = rectangle_of(window);
     check_changes(screen_before, screen_bytes(),
                   [&](int x, int y) { return before_rect.holds(x, y) || after_rect.holds(x, y); });
