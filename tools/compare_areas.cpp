@@ -4,9 +4,10 @@
 //   compare_areas BEFORE AFTER
 //
 // prints one line such as "10000 records: 8571 made public, 0 made private,
-// 1428 passed over, 1 left as it was" and ends with status 1 when anything
-// else changed: a byte other than a record's privacy byte, a passed-over
-// record, record 0, or the file's length.
+// 1428 passed over, 1 left as it was" (record 0 is among those left as they
+// were). When anything else changed (a byte other than a record's privacy
+// byte, a passed-over record, record 0, or the file's length) a second line
+// says so and the status is 1; 2 when a file cannot be read.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,8 @@ struct change_count {
     long made_public = 0;
     long made_private = 0;
     long passed_over = 0;
-    long stray_changes = 0;  // bytes that had no business changing
+    long left_as_they_were = 0;  // record 0, and records that held the mode's value
+    long stray_changes = 0;      // bytes that had no business changing
     bool lengths_differ = false;
 };
 
@@ -46,7 +48,7 @@ void count_record(long number, const ctl_record& before, const ctl_record& after
     if (number > 0 && before.status == STATUS_PASSED_OVER) {
         ++count->passed_over;
     } else if (before.privacy == after.privacy) {
-        // already as the mode wants it, or record 0
+        ++count->left_as_they_were;
     } else if (after.privacy == PRIVACY_PUBLIC) {
         ++count->made_public;
     } else if (after.privacy == PRIVACY_PRIVATE) {
@@ -88,8 +90,9 @@ int main(int argc, char** argv)
         }
         count_record(number, before, after, &count);
     }
-    std::printf("%ld records: %ld made public, %ld made private, %ld passed over\n", count.records,
-                count.made_public, count.made_private, count.passed_over);
+    std::printf("%ld records: %ld made public, %ld made private, %ld passed over, %ld left as %s\n",
+                count.records, count.made_public, count.made_private, count.passed_over,
+                count.left_as_they_were, count.left_as_they_were == 1 ? "it was" : "they were");
     if (count.stray_changes > 0 || count.lengths_differ) {
         std::printf("unexpected: %ld other bytes changed%s\n", count.stray_changes,
                     count.lengths_differ ? ", and the length changed" : "");
