@@ -9,12 +9,17 @@
 #include "front/convert_area.h"
 #include "front/exit_banner.h"
 #include "front/failure_line.h"
+#include "front/help_and_version.h"
 #include "front/mode_keywords.h"
 #include "front/notices.h"
 #include "front/process_end.h"
 
 int run_command_line(int argc, char** argv)
 {
+    // Answered before the console's first call, which would start it.
+    if (const int status = answer_help_or_version(argc, argv); status >= 0) {
+        return status;
+    }
     // A stop signal must not cut a record in half: the conversion looks for
     // one between records and ends the run itself.
     console_defer_stop_signals();

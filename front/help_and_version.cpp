@@ -1,0 +1,60 @@
+#include "front/help_and_version.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* usage_text =
+    "usage: msgveil MODE AREA-DIRECTORY\n"
+    "       msgveil --help | --version\n"
+    "\n"
+    "Makes every message of a message area public or private, rewriting the\n"
+    "privacy flag of each record of the area's MESSAGE.CTL in place.\n"
+    "\n"
+    "MODE            /PUBLIC (or -PUBLIC, PUBLIC) makes every message public,\n"
+    "                /PRIVATE (or -PRIVATE, PRIVATE) every one private; any case,\n"
+    "                and only the start of the word counts\n"
+    "AREA-DIRECTORY  the message area's directory, at most 85 characters; its\n"
+    "                MESSAGE.CTL must exist and is never created\n"
+    "\n"
+    "Exit status:\n"
+    "  0      every record was converted\n"
+    "  1      a missing argument, a first argument that is no mode, an area path\n"
+    "         longer than 85 characters, or a control file that cannot be opened\n"
+    "  2      a record could not be read or written; the records before it stay\n"
+    "         converted\n"
+    "  128+N  stopped by signal N between two records; everything converted so\n"
+    "         far is in the file\n"
+    "\n"
+    "The manual page has the details: man msgveil\n";
+
+constexpr const char* version_text = "msgveil " MSGVEIL_VERSION "\n";
+
+int print_text(const char* text)
+{
+    const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+    if (!written) {
+        // The reader learns nothing from a status 0 when the text never came.
+        (void)std::fprintf(stderr, "msgveil: standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int answer_help_or_version(int argc, char** argv)
+{
+    if (argc != 2) {
+        return -1;
+    }
+    if (std::strcmp(argv[1], "--help") == 0) {
+        return print_text(usage_text);
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        return print_text(version_text);
+    }
+    return -1;
+}
