@@ -1,32 +1,36 @@
 #include <string>
 
+#include "fresh_process.h"
 #include "screen_fixture.h"
 
 namespace {
 using console_test = screen_test;
 }  // namespace
 
-// Runs in a process of its own under ctest, so it sees the console as started.
+// What the console is before any operation, so the check runs in a fresh
+// process.
 TEST(console_start_state, is_mode_three_blank_in_light_grey)
 {
-    const text_info info = console_info();
-    EXPECT_EQ(info.currmode, 3);
-    EXPECT_EQ(info.screenwidth, 80);
-    EXPECT_EQ(info.screenheight, 25);
-    EXPECT_EQ(info.attribute, 7);
-    EXPECT_EQ(info.normattr, 7);
-    EXPECT_EQ(info.winleft, 1);
-    EXPECT_EQ(info.wintop, 1);
-    EXPECT_EQ(info.winright, 80);
-    EXPECT_EQ(info.winbottom, 25);
-    EXPECT_EQ(info.curx, 1);
-    EXPECT_EQ(info.cury, 1);
-    EXPECT_EQ(_wscroll, 1);
-    std::string blank_screen;
-    for (int i = 0; i < 80 * 25; ++i) {
-        blank_screen += " \x07";
-    }
-    EXPECT_EQ(whole_screen(), blank_screen);
+    expect_in_fresh_process([] {
+        const text_info info = console_info();
+        EXPECT_EQ(info.currmode, 3);
+        EXPECT_EQ(info.screenwidth, 80);
+        EXPECT_EQ(info.screenheight, 25);
+        EXPECT_EQ(info.attribute, 7);
+        EXPECT_EQ(info.normattr, 7);
+        EXPECT_EQ(info.winleft, 1);
+        EXPECT_EQ(info.wintop, 1);
+        EXPECT_EQ(info.winright, 80);
+        EXPECT_EQ(info.winbottom, 25);
+        EXPECT_EQ(info.curx, 1);
+        EXPECT_EQ(info.cury, 1);
+        EXPECT_EQ(_wscroll, 1);
+        std::string blank_screen;
+        for (int i = 0; i < 80 * 25; ++i) {
+            blank_screen += " \x07";
+        }
+        EXPECT_EQ(whole_screen(), blank_screen);
+    });
 }
 
 TEST_F(console_test, window_accepts_only_rectangles_on_the_screen)
