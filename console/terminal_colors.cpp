@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/decimal_digits.h"
+
 namespace {
 
 // DOS numbers blue 1 and red 4; the terminal the other way round.
@@ -46,17 +48,4 @@ void append_color_change(std::string& out, terminal_colors& pen, const terminal_
         out += 'm';
     }
     pen = wanted;
-}
-
-void append_number(std::string& out, int number)
-{
-    std::array<char, 12> digits{};
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0 && count < digits.size());
-    while (count > 0) {
-        out += digits[--count];
-    }
 }

@@ -22,6 +22,3 @@ terminal_colors colors_of_attribute(unsigned char attribute);
 // what differs (everything, after a reset, when the pen is not known), or
 // nothing when they are the same; the pen is then `wanted`.
 void append_color_change(std::string& out, terminal_colors& pen, const terminal_colors& wanted);
-
-// Appends the decimal digits of a number from 0 up.
-void append_number(std::string& out, int number);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/code_page_437.h"
+#include "console/decimal_digits.h"
 #include "console/terminal_colors.h"
 
 namespace {

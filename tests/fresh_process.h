@@ -14,8 +14,7 @@
 // binary does (its main runs again) and goes straight to the calling test:
 // the "threadsafe" style of death test. The body's failed expectations are
 // written to the child's standard error, and the check fails with them.
-template <typename Body>
-void expect_in_fresh_process(Body body)
+template <typename Body> void expect_in_fresh_process(Body body)
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -29,8 +28,8 @@ void expect_in_fresh_process(Body body)
             }
             for (int i = 0; i < failures.size(); ++i) {
                 const testing::TestPartResult& failure = failures.GetTestPartResult(i);
-                (void)std::fprintf(stderr, "%s:%d: %s\n", failure.file_name(), failure.line_number(),
-                             failure.message());
+                (void)std::fprintf(stderr, "%s:%d: %s\n", failure.file_name(),
+                                   failure.line_number(), failure.message());
             }
             std::exit(failures.size() == 0 ? 0 : 1);
         },
