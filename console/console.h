@@ -87,3 +87,29 @@ void sound(unsigned hertz);
 void nosound();
 // Waits; the screen is brought up to date first.
 void delay(unsigned milliseconds);
+
+// Keyboard. A key is delivered as the DOS console delivered it: an ordinary
+// key as its byte (Enter 13, Backspace 8, Escape 27, Tab 9), an extended key
+// as 0 and then, at the next call, its scan code (Up 72, Down 80, Left 75,
+// Right 77, Home 71, End 79, PgUp 73, PgDn 81, Insert 82, Delete 83, F1 to
+// F10 59 to 68, F11 133, F12 134; with Shift, Ctrl or Alt the DOS codes of
+// those). On a terminal the keys are read in raw mode while the program
+// waits; from any other standard input every byte is a key as it is.
+//
+// Waits for a key (the screen is brought up to date first) and returns it
+// without echo; -1 at the end of the input, or when a stop signal that the
+// program takes itself (console_defer_stop_signals) has been noted.
+int getch();
+// As getch, and writes an ordinary key at the cursor as cputs would.
+int getche();
+// Nonzero when a key is waiting, so that getch returns without waiting.
+int kbhit();
+// Makes the byte the next key getch returns; -1 (and nothing changes) when
+// one is pushed back already or the code is -1.
+int ungetch(int code);
+// Reads a line with echo: buffer[0] holds the room (at most buffer[0] - 1
+// characters are kept; Backspace takes one back, extended keys are passed
+// over), Enter ends it. Stores the count in buffer[1] and the text, ended by
+// a null byte, from buffer[2], and returns buffer + 2; the buffer needs
+// buffer[0] + 2 bytes. Null, with nothing read, when buffer[0] is 0.
+char* cgets(char* buffer);

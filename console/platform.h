@@ -54,3 +54,25 @@ void wait_milliseconds(unsigned milliseconds, void (*on_wake)());
 // is async-signal-safe: no tone goes on after the process.
 bool start_tone(unsigned hertz);
 void stop_tone();
+
+// Keys. Whether standard input is a terminal; the terminal's keys that raise
+// signals, 0 for none.
+bool standard_input_is_terminal();
+struct signal_keys {
+    unsigned char interrupt;
+    unsigned char quit;
+    unsigned char suspend;
+};
+// Raw input while the program waits for a key: every byte as it is typed,
+// no echo, no line editing, no flow control, and the signal keys delivered
+// as bytes (the keys found are returned). A process in the background, or an
+// input that is no terminal, is left alone (all keys 0). Leaving gives back
+// the settings found on entering.
+signal_keys enter_key_mode();
+void leave_key_mode();
+// Waits for standard input to have bytes: 1 when it has, 0 when the time
+// (-1 for no limit) ran out, -1 when a signal or a fault cut the wait short.
+int wait_for_input(int milliseconds);
+// Reads what standard input has, at most `size` bytes: the count, 0 at its
+// end, -1 on a fault. Waits when it has nothing.
+long read_input(unsigned char* bytes, unsigned long size);

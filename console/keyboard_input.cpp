@@ -1,0 +1,267 @@
+// The DOS console's keyboard: getch, getche, kbhit, ungetch and cgets. On a
+// terminal the bytes of a key are read in raw mode while the program waits,
+// and decoded; from any other standard input every byte is a key.
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <span>
+
+#include "console/console.h"
+#include "console/console_control.h"
+#include "console/key_decoder.h"
+#include "console/platform.h"
+
+namespace {
+
+// How long the bytes of one key may take to arrive one after another: an
+// Escape with nothing after it for this long is the Escape key.
+constexpr int sequence_wait_milliseconds = 100;
+
+struct keyboard_state {
+    // Bytes read but not yet decoded.
+    std::array<unsigned char, 64> input{};
+    std::size_t input_length = 0;
+    // Codes decoded but not yet delivered (an extended key's scan code).
+    std::array<unsigned char, 2> codes{};
+    int codes_length = 0;
+    int codes_taken = 0;
+    int pushed_back = EOF;
+};
+
+keyboard_state keyboard;
+
+// Raw input for as long as the object lives.
+class key_mode {
+public:
+    key_mode() : keys_(enter_key_mode()) {}
+    ~key_mode() { leave_key_mode(); }
+    key_mode(const key_mode&) = delete;
+    key_mode& operator=(const key_mode&) = delete;
+
+    // A key that raises a signal when the terminal is not in raw mode
+    // raises it now, with the terminal as it was found, and returns its
+    // signal (0 for other keys).
+    int raise_signal_of(unsigned char code)
+    {
+        int signal = 0;
+        if (code == 0) {
+            return 0;
+        }
+        if (code == keys_.interrupt) {
+            signal = SIGINT;
+        } else if (code == keys_.quit) {
+            signal = SIGQUIT;
+        } else if (code == keys_.suspend) {
+            signal = SIGTSTP;
+        } else {
+            return 0;
+        }
+        leave_key_mode();
+        (void)std::raise(signal);
+        keys_ = enter_key_mode();
+        return signal;
+    }
+
+private:
+    signal_keys keys_;
+};
+
+void drop_input(std::size_t count)
+{
+    std::copy(keyboard.input.begin() + static_cast<std::ptrdiff_t>(count),
+              keyboard.input.begin() + static_cast<std::ptrdiff_t>(keyboard.input_length),
+              keyboard.input.begin());
+    keyboard.input_length -= count;
+}
+
+bool has_codes()
+{
+    return keyboard.codes_taken < keyboard.codes_length;
+}
+
+int take_code()
+{
+    return keyboard.codes[static_cast<std::size_t>(keyboard.codes_taken++)];
+}
+
+// Reads what standard input has into the byte buffer; false at its end.
+bool read_more()
+{
+    const std::size_t room = keyboard.input.size() - keyboard.input_length;
+    if (room == 0) {
+        return true;
+    }
+    const long got = read_input(keyboard.input.data() + keyboard.input_length, room);
+    if (got <= 0) {
+        return false;
+    }
+    keyboard.input_length += static_cast<std::size_t>(got);
+    return true;
+}
+
+// Moves the first key of the byte buffer to the codes. True when a key is
+// there; false when the bytes so far may be the start of one (or there are
+// none).
+bool decode_buffered(bool complete)
+{
+    while (keyboard.input_length > 0) {
+        const std::span<const unsigned char> bytes(keyboard.input.data(), keyboard.input_length);
+        decoded_key key{};
+        if (standard_input_is_terminal()) {
+            // A full buffer holds no sequence that is still to come.
+            key = decode_key(bytes, complete || keyboard.input_length == keyboard.input.size());
+        } else {
+            key = {1, 1, {bytes[0], 0}};
+        }
+        if (key.consumed == 0) {
+            return false;
+        }
+        drop_input(static_cast<std::size_t>(key.consumed));
+        if (key.count > 0) {
+            keyboard.codes = key.codes;
+            keyboard.codes_length = key.count;
+            keyboard.codes_taken = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits for the next key and moves it to the codes; false at the end of
+// the input, or when a stop signal that the program takes itself was noted.
+bool wait_for_key(key_mode& mode)
+{
+    bool complete = false;
+    bool ended = false;
+    for (;;) {
+        if (decode_buffered(complete)) {
+            const int signal = mode.raise_signal_of(keyboard.codes[0]);
+            if (signal == SIGTSTP) {
+                // Continued: the wait goes on.
+                keyboard.codes_length = 0;
+                complete = false;
+                continue;
+            }
+            if (signal != 0 && console_stop_signal() != 0) {
+                keyboard.codes_length = 0;
+                return false;
+            }
+            return true;
+        }
+        complete = false;
+        if (console_stop_signal() != 0) {
+            return false;
+        }
+        const bool partial = keyboard.input_length > 0;
+        if (ended) {
+            if (!partial) {
+                return false;
+            }
+            complete = true;
+            continue;
+        }
+        const int ready = wait_for_input(partial ? sequence_wait_milliseconds : -1);
+        if (ready < 0) {
+            // A signal, after which a repaint may be due.
+            console_flush();
+        } else if (ready == 0) {
+            complete = true;
+        } else {
+            ended = !read_more();
+        }
+    }
+}
+
+}  // namespace
+
+int getch()
+{
+    if (keyboard.pushed_back != EOF) {
+        const int code = keyboard.pushed_back;
+        keyboard.pushed_back = EOF;
+        return code;
+    }
+    if (has_codes()) {
+        return take_code();
+    }
+    // What the program drew is on the screen before it waits.
+    console_flush();
+    key_mode mode;
+    if (!wait_for_key(mode) || !has_codes()) {
+        return EOF;
+    }
+    return take_code();
+}
+
+int getche()
+{
+    const int code = getch();
+    if (code > 0) {
+        const std::array<char, 2> text{static_cast<char>(code), '\0'};
+        (void)cputs(text.data());
+    }
+    return code;
+}
+
+int kbhit()
+{
+    if (keyboard.pushed_back != EOF || has_codes()) {
+        return 1;
+    }
+    if (keyboard.input_length == 0) {
+        const key_mode mode;
+        if (wait_for_input(0) == 1) {
+            (void)read_more();
+        }
+    }
+    // A sequence still coming is a key too: at least its Escape.
+    return decode_buffered(false) || keyboard.input_length > 0 ? 1 : 0;
+}
+
+int ungetch(int code)
+{
+    if (code == EOF || keyboard.pushed_back != EOF) {
+        return EOF;
+    }
+    keyboard.pushed_back = code & 0xFF;
+    return keyboard.pushed_back;
+}
+
+char* cgets(char* buffer)
+{
+    // Without room for the null byte nothing can be given back.
+    if (buffer == nullptr || buffer[0] == 0) {
+        return nullptr;
+    }
+    const int most = static_cast<unsigned char>(buffer[0]) - 1;
+    char* const text = buffer + 2;
+    int length = 0;
+    for (;;) {
+        const int code = getch();
+        if (code == EOF || code == '\r' || code == '\n') {
+            break;
+        }
+        if (code == 0) {
+            (void)getch();  // the scan code of an extended key, which cgets passes over
+            continue;
+        }
+        if (code == '\b') {
+            if (length > 0) {
+                --length;
+                (void)cputs("\b \b");
+            }
+            continue;
+        }
+        if (code < ' ' || length == most) {
+            continue;
+        }
+        text[length++] = static_cast<char>(code);
+        const std::array<char, 2> echo{static_cast<char>(code), '\0'};
+        (void)cputs(echo.data());
+    }
+    text[length] = '\0';
+    buffer[1] = static_cast<char>(length);
+    return text;
+}

@@ -1,0 +1,72 @@
+// Keys typed into a real terminal reach a program as the DOS console
+// delivered them, and nothing typed is echoed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pane_checks.h"
+
+namespace {
+
+std::string pane_row(const tmux_session& session, int row)
+{
+    const std::string text = pane_text(session, 80, 25);
+    std::size_t start = 0;
+    for (int y = 1; y < row; ++y) {
+        start = text.find('\n', start) + 1;
+    }
+    std::string line = text.substr(start, text.find('\n', start) - start);
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
+bool row_comes_to_show(const tmux_session& session, int row, const std::string& text)
+{
+    return eventually([&] { return pane_row(session, row) == text; }, 20);
+}
+
+}  // namespace
+
+TEST(keyboard_input, typed_keys_arrive_as_dos_codes_and_are_not_echoed)
+{
+    tmux_session session(80, 25);
+    ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(READ_KEYS_PATH) + " 2>stderr\n" +
+                              keep_status("status") + report_and_stay));
+    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+    struct typed {
+        std::vector<std::string> keys;
+        std::string codes;  // what row 2 gains
+    };
+    // Each group is sent at once, so that a key's bytes come together, as
+    // from a real keyboard; an Escape alone waits out its time.
+    const std::vector<typed> typing = {
+        {{"a", "Enter", "BSpace", "Tab"}, "97 13 8 9 "},
+        {{"Up", "Down", "Left", "Right"}, "0 72 0 80 0 75 0 77 "},
+        {{"Home", "End", "PPage", "NPage", "IC", "DC"}, "0 71 0 79 0 73 0 81 0 82 0 83 "},
+        {{"F1", "F2", "F5", "F10", "F11", "F12"}, "0 59 0 60 0 63 0 68 0 133 0 134 "},
+        {{"Escape"}, "27 "},
+        {{"C-Up", "M-x"}, "0 141 0 45 "},
+    };
+    for (const typed& group : typing) {
+        std::vector<std::string> arguments = {"send-keys"};
+        arguments.insert(arguments.end(), group.keys.begin(), group.keys.end());
+        (void)session.tmux(arguments);
+        ASSERT_TRUE(row_comes_to_show(session, 2, group.codes.substr(0, group.codes.size() - 1)))
+            << group.keys.front() << ": row 2 shows " << pane_row(session, 2);
+        session.type_keys("n");
+        ASSERT_TRUE(row_comes_to_show(session, 2, ""));
+    }
+    session.type_keys("q");
+    ASSERT_TRUE(row_comes_to_show(session, 3, "busy"));
+    // Typed while the program is busy: not echoed, and read afterwards.
+    session.type_keys("xy");
+    ASSERT_TRUE(row_comes_to_show(session, 4, "later 120 121"));
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    const std::string screen = pane_text(session, 80, 25);
+    EXPECT_EQ(screen.find("xy"), std::string::npos) << screen;
+    expect_terminal_given_back(session, "stty");
+}

@@ -1,0 +1,45 @@
+// Reads keys through the console in a real terminal, for the keyboard tests.
+//
+//   read_keys
+//
+// Shows every key's code on row 2 as it comes, until `q`; `n` starts the
+// row afresh. Then it is busy
+// for a second and a half (row 3 says so) while keys may be typed ahead,
+// and shows the codes of the next two keys on row 4.
+#include <string>
+
+#include "console/console.h"
+
+namespace {
+
+void show_at_row(int row, const std::string& text)
+{
+    gotoxy(1, row);
+    clreol();
+    cputs(text.c_str());
+}
+
+}  // namespace
+
+int main()
+{
+    clrscr();
+    show_at_row(1, "press keys");
+    std::string codes;
+    for (int key = getch(); key != 'q' && key != EOF; key = getch()) {
+        if (key == 'n') {
+            codes.clear();
+        } else {
+            codes += std::to_string(key);
+            codes += ' ';
+        }
+        show_at_row(2, codes);
+    }
+    show_at_row(3, "busy");
+    delay(1500);
+    const int first = getch();
+    const int second = getch();
+    show_at_row(4, "later " + std::to_string(first) + " " + std::to_string(second));
+    gotoxy(1, 6);
+    return 0;
+}
