@@ -33,8 +33,8 @@ bool row_comes_to_show(const tmux_session& session, int row, const std::string& 
 TEST(keyboard_input, typed_keys_arrive_as_dos_codes_and_are_not_echoed)
 {
     tmux_session session(80, 25);
-    ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(READ_KEYS_PATH) + " 2>stderr\n" +
-                              keep_status("status") + report_and_stay));
+    ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
+                              " 2>stderr\n" + keep_status("status") + report_and_stay));
     ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
     struct typed {
         std::vector<std::string> keys;

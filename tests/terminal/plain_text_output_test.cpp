@@ -31,10 +31,10 @@ TEST_P(plain_text_output, is_the_final_screen_as_lines)
     char name[] = "/tmp/msgveil-plain.XXXXXX";
     ASSERT_NE(::mkdtemp(name), nullptr);
     const std::string directory = name;
-    const command_result run = run_command(
+    const program_run run = run_program(
         {"bash", "-c",
-         "LC_ALL=" + std::string(c.locale) + " " + shell_quoted(DRAW_WINDOWS_PATH) + " plain " +
-             shell_quoted(directory) + " > " + shell_quoted(directory + "/output")});
+         "LC_ALL=" + std::string(c.locale) + " " + shell_quoted(draw_windows_program()) +
+             " plain " + shell_quoted(directory) + " > " + shell_quoted(directory + "/output")});
     EXPECT_EQ(run.status, 0);
     std::ifstream file(directory + "/output", std::ios::binary);
     const std::string output((std::istreambuf_iterator<char>(file)),

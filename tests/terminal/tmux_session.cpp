@@ -6,48 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-command_result run_command(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) {
-        return {-1, {}};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-    posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_ends[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipe_ends[0]);
-    if (spawned != 0) {
-        return {-1, output};
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {code, output};
-}
 
 std::string shell_quoted(const std::string& text)
 {
@@ -76,7 +37,7 @@ tmux_session::~tmux_session()
 
 std::string tmux_session::program(const std::string& scene, const std::string& locale) const
 {
-    return "LC_ALL=" + locale + " " + shell_quoted(DRAW_WINDOWS_PATH) + " " + scene + " " +
+    return "LC_ALL=" + locale + " " + shell_quoted(draw_windows_program()) + " " + scene + " " +
            shell_quoted(directory_) + " 2>stderr";
 }
 
@@ -86,8 +47,8 @@ bool tmux_session::start(const std::string& script)
         std::ofstream file(path("run.sh"));
         file << "cd " << shell_quoted(directory_) << "\n" << script;
     }
-    const command_result started =
-        run_command({"tmux", "-u", "-S", path("socket"), "-f", "/dev/null", "new-session", "-d",
+    const program_run started =
+        run_program({"tmux", "-u", "-S", path("socket"), "-f", "/dev/null", "new-session", "-d",
                      "-x", std::to_string(columns_), "-y", std::to_string(rows_),
                      "bash --noprofile --norc " + shell_quoted(path("run.sh"))});
     if (started.status != 0) {
@@ -115,10 +76,10 @@ std::string tmux_session::sent_bytes() const
     return wait_for_file("sent.end") ? read_file("sent") : std::string();
 }
 
-command_result tmux_session::tmux(std::vector<std::string> arguments) const
+program_run tmux_session::tmux(std::vector<std::string> arguments) const
 {
     arguments.insert(arguments.begin(), {"tmux", "-u", "-S", path("socket")});
-    return run_command(arguments);
+    return run_program(arguments);
 }
 
 std::string tmux_session::capture() const

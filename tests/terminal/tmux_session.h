@@ -6,13 +6,7 @@
 #include <string>
 #include <vector>
 
-struct command_result {
-    int status;  // the exit status, or 128 + signal
-    std::string output;
-};
-
-// Runs a program (no shell) and collects its standard output.
-command_result run_command(const std::vector<std::string>& arguments);
+#include "program_run.h"
 
 // Whether the condition comes to hold within the time, looking again and
 // again.
@@ -42,7 +36,7 @@ public:
     bool start_keeping_output(const std::string& script);
     std::string sent_bytes() const;
 
-    command_result tmux(std::vector<std::string> arguments) const;
+    program_run tmux(std::vector<std::string> arguments) const;
     // The pane's cells with their colours.
     std::string capture() const;
     // A tmux format such as "#{cursor_x}" read on the pane.

@@ -1,0 +1,93 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// Unlinked at once, and closed on exec but for the child's own copy.
+int temporary_file()
+{
+    char path[] = "/tmp/msgveil-run-XXXXXX";
+    const int descriptor = ::mkostemp(path, O_CLOEXEC);
+    if (descriptor >= 0) {
+        (void)::unlink(path);
+    }
+    return descriptor;
+}
+
+std::string contents(int descriptor)
+{
+    std::string text;
+    if (descriptor < 0) {
+        return text;
+    }
+    (void)::lseek(descriptor, 0, SEEK_SET);
+    char buffer[4096];
+    for (ssize_t got = 0; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    (void)::close(descriptor);
+    return text;
+}
+
+}  // namespace
+
+program_run run_program(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int output = temporary_file();
+    const int error_output = temporary_file();
+    program_run run{127, {}, {}};
+    if (output >= 0 && error_output >= 0 && !arguments.empty()) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, error_output, STDERR_FILENO);
+        pid_t child = 0;
+        const int spawned =
+            ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        pid_t waited = -1;
+        while (spawned == 0 && (waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (waited == child) {
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+    }
+    run.output = contents(output);
+    run.error_output = contents(error_output);
+    return run;
+}
+
+std::string msgveil_program()
+{
+    return MSGVEIL_PROGRAM;
+}
+
+std::string make_area_program()
+{
+    return MAKE_AREA_PROGRAM;
+}
+
+std::string draw_windows_program()
+{
+    return DRAW_WINDOWS_PROGRAM;
+}
+
+std::string read_keys_program()
+{
+    return READ_KEYS_PROGRAM;
+}
