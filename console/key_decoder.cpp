@@ -39,20 +39,19 @@ enum modifier { PLAIN, SHIFT, CTRL, ALT, MODIFIER_COUNT };
 
 // Shift on a cursor key gave the DOS console no code of its own.
 constexpr unsigned char scan_codes[KEY_COUNT][MODIFIER_COUNT] = {
-    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153},   {75, 75, 115, 155},
-    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160},   {81, 81, 118, 161},
-    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},    {60, 85, 95, 105},
-    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},    {64, 89, 99, 109},
-    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112},   {68, 93, 103, 113},
+    {71, 71, 119, 151},   {72, 72, 141, 152},   {73, 73, 132, 153}, {75, 75, 115, 155},
+    {77, 77, 116, 157},   {79, 79, 117, 159},   {80, 80, 145, 160}, {81, 81, 118, 161},
+    {82, 82, 146, 162},   {83, 83, 147, 163},   {59, 84, 94, 104},  {60, 85, 95, 105},
+    {61, 86, 96, 106},    {62, 87, 97, 107},    {63, 88, 98, 108},  {64, 89, 99, 109},
+    {65, 90, 100, 110},   {66, 91, 101, 111},   {67, 92, 102, 112}, {68, 93, 103, 113},
     {133, 135, 137, 139}, {134, 136, 138, 140},
 };
 
 // Alt with a letter or digit: the scan code of the key it is on.
 constexpr std::string_view alt_keys = "qwertyuiopasdfghjklzxcvbnm1234567890-=";
-constexpr unsigned char alt_scan_codes[] = {16,  17,  18,  19,  20,  21,  22,  23,  24,  25,
-                                            30,  31,  32,  33,  34,  35,  36,  37,  38,  44,
-                                            45,  46,  47,  48,  49,  50,  120, 121, 122, 123,
-                                            124, 125, 126, 127, 128, 129, 130, 131};
+constexpr unsigned char alt_scan_codes[] = {
+    16, 17, 18, 19, 20, 21, 22, 23,  24,  25,  30,  31,  32,  33,  34,  35,  36,  37,  38,
+    44, 45, 46, 47, 48, 49, 50, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131};
 constexpr unsigned char shift_tab_scan_code = 15;
 
 decoded_key ordinary(int consumed, unsigned char code)
@@ -293,8 +292,7 @@ decoded_key decode_escape(std::span<const unsigned char> bytes, bool complete)
         return decode_single_shift(bytes, complete);
     }
     // Alt with a key: the terminal sends Escape before the key's byte.
-    const auto lower =
-        static_cast<char>(next >= 'A' && next <= 'Z' ? next - 'A' + 'a' : next);
+    const auto lower = static_cast<char>(next >= 'A' && next <= 'Z' ? next - 'A' + 'a' : next);
     const std::size_t place = alt_keys.find(lower);
     if (place != std::string_view::npos) {
         return extended(2, alt_scan_codes[place]);

@@ -3,6 +3,7 @@
 
 #include "console/console_backend.h"
 #include "console/console_state.h"
+#include "console/frame_keeper.h"
 #include "console/frame_throttle.h"
 #include "console/platform.h"
 #include "console/screen_view.h"
@@ -36,6 +37,8 @@ public:
         const std::int64_t now = coarse_milliseconds();
         if (frame_due(throttle_, now)) {
             draw(now);
+        } else {
+            keeper_.note_held_back();
         }
     }
 
@@ -75,6 +78,7 @@ public:
             return;
         }
         finished_ = true;
+        keeper_.stop();
         flush();
         stop_tone();
         const screen_view screen = view_of(console());
@@ -89,6 +93,13 @@ public:
 private:
     void draw(std::int64_t now)
     {
+        const std::lock_guard<std::mutex> guard(keeper_.drawing());
+        draw_locked(now);
+    }
+
+    void draw_locked(std::int64_t now)
+    {
+        keeper_.frame_drawn();
         throttle_.last_frame = now;
         if (take_repaint_request()) {
             const terminal_size size = read_terminal_size();
@@ -112,18 +123,32 @@ private:
         set_terminal_farewell(farewell_);
     }
 
+    // The keeper's drawing, with the lock held.
+    static void draw_held_back();
+
     terminal_picture picture_;
     frame_throttle throttle_;
+    frame_keeper keeper_{draw_held_back};
     std::string frame_;
     std::string farewell_;
     bool bell_armed_ = true;
     bool finished_ = false;
 };
 
+terminal_backend_type& the_terminal_backend()
+{
+    static terminal_backend_type backend;
+    return backend;
+}
+
+void terminal_backend_type::draw_held_back()
+{
+    the_terminal_backend().draw_locked(coarse_milliseconds());
+}
+
 }  // namespace
 
 console_backend& terminal_backend()
 {
-    static terminal_backend_type backend;
-    return backend;
+    return the_terminal_backend();
 }

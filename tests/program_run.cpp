@@ -91,3 +91,8 @@ std::string read_keys_program()
 {
     return READ_KEYS_PROGRAM;
 }
+
+std::string show_and_sleep_program()
+{
+    return SHOW_AND_SLEEP_PROGRAM;
+}

@@ -21,3 +21,4 @@ std::string msgveil_program();
 std::string make_area_program();
 std::string draw_windows_program();
 std::string read_keys_program();
+std::string show_and_sleep_program();

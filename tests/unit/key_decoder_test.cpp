@@ -15,8 +15,7 @@ std::vector<int> codes_of(const std::string& text)
     std::vector<int> codes;
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const decoded_key key =
-            decode_key(std::span<const unsigned char>(bytes).subspan(at), true);
+        const decoded_key key = decode_key(std::span<const unsigned char>(bytes).subspan(at), true);
         if (key.consumed <= 0 || static_cast<std::size_t>(key.consumed) > bytes.size() - at) {
             ADD_FAILURE() << "took " << key.consumed << " of " << bytes.size() - at;
             break;
@@ -60,7 +59,10 @@ TEST(key_decoder, terminal_sequences_become_dos_key_codes)
         {"Shift, Ctrl and Alt with F keys",
          "\x1b[1;2P\x1b[15;5~\x1b[24;3~\x1bO2Q",
          {0, 84, 0, 98, 0, 140, 0, 85}},
-        {"Alt with a letter and a digit", "\x1bx\x1b" "1", {0, 45, 0, 120}},
+        {"Alt with a letter and a digit",
+         "\x1bx\x1b"
+         "1",
+         {0, 45, 0, 120}},
         {"Shift-Tab", "\x1b[Z", {0, 15}},
         {"keypad in application mode", "\x1bOM\x1bOp\x1bOk", {13, '0', '+'}},
         {"keys the DOS console lacked give nothing", "\x1b[200~x\x1b[>1;2m", {'x'}},
@@ -79,8 +81,8 @@ TEST(key_decoder, terminal_sequences_become_dos_key_codes)
 // waited for rather than taken as Escape.
 TEST(key_decoder, waits_for_the_rest_of_a_sequence)
 {
-    const std::vector<std::string> starts = {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1bO",
-                                             "\x1b[[", "\x1bO5"};
+    const std::vector<std::string> starts = {"\x1b",  "\x1b[",  "\x1b[1", "\x1b[1;5",
+                                             "\x1bO", "\x1b[[", "\x1bO5"};
     for (const std::string& start : starts) {
         const std::vector<unsigned char> bytes(start.begin(), start.end());
         EXPECT_EQ(decode_key(bytes, false).consumed, 0) << start.substr(1);

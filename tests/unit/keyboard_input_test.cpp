@@ -27,8 +27,7 @@ protected:
     {
         int ends[2];
         ASSERT_EQ(::pipe(ends), 0);
-        ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         (void)::close(ends[1]);
         saved_input_ = ::dup(STDIN_FILENO);
         ASSERT_EQ(::dup2(ends[0], STDIN_FILENO), STDIN_FILENO);

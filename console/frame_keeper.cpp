@@ -1,0 +1,58 @@
+#include "console/frame_keeper.h"
+
+#include <csignal>
+#include <pthread.h>
+
+#include <chrono>
+
+#include "console/frame_throttle.h"
+
+void frame_keeper::ask()
+{
+    if (stopping_.load()) {
+        return;
+    }
+    asked_.store(true, std::memory_order_release);
+    if (!thread_.joinable()) {
+        // The thread takes no signal: the program's handlers, and the waits
+        // that a signal cuts short, stay on the program's own thread.
+        sigset_t all{};
+        sigset_t before{};
+        sigfillset(&all);
+        (void)::pthread_sigmask(SIG_BLOCK, &all, &before);
+        thread_ = std::thread([this] { keep(); });
+        (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+    asked_.notify_one();
+}
+
+void frame_keeper::keep()
+{
+    for (;;) {
+        asked_.wait(false, std::memory_order_acquire);
+        if (stopping_.load()) {
+            return;
+        }
+        // A frame came at most one interval before the change that asked.
+        std::this_thread::sleep_for(std::chrono::milliseconds(frame_interval_milliseconds));
+        const std::lock_guard<std::mutex> guard(drawing_);
+        if (stopping_.load()) {
+            return;
+        }
+        if (asked_.load(std::memory_order_acquire)) {
+            draw_held_back_();
+        }
+    }
+}
+
+void frame_keeper::stop()
+{
+    if (!thread_.joinable()) {
+        stopping_.store(true);
+        return;
+    }
+    stopping_.store(true);
+    asked_.store(true);
+    asked_.notify_one();
+    thread_.join();
+}
