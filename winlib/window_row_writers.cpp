@@ -2,19 +2,16 @@
 // at a column, cut at the row's end.
 #include <algorithm>
 #include <array>
-#include <cstdarg>
 #include <cstddef>
 
 #include "winlib/cell_colors.h"
 #include "winlib/centering.h"
 #include "winlib/color_markup.h"
-#include "winlib/formatted_text.h"
+#include "winlib/row_writer.h"
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
 namespace {
-
-enum class text_style { markup, plain, shade };
 
 constexpr unsigned char shade_character = 176;
 constexpr unsigned char shade_attribute = 14;  // yellow on black
@@ -60,9 +57,6 @@ row_colors mapped(text_window* window, row_colors colors)
     return {background, foreground};
 }
 
-// Rows are never wider than the screen.
-constexpr int widest_row = 256;
-
 // The text once read: runs of bytes of the text that each take one cell,
 // with the colours they are written in.
 struct text_run {
@@ -83,9 +77,11 @@ struct read_text {
 constexpr std::array<bool, 256> make_special_bytes()
 {
     std::array<bool, 256> special{};
-    for (const int byte : {0, 7, 8, 10, 13, int{'/'}}) {
-        special[static_cast<std::size_t>(byte)] = true;
+    for (std::size_t byte = 0; byte < special.size(); ++byte) {
+        special[byte] = is_skipped_byte(static_cast<unsigned char>(byte));
     }
+    special[0] = true;
+    special['/'] = true;
     return special;
 }
 
@@ -175,25 +171,28 @@ template <bool shade> void put_text(const read_text& text, int count, unsigned c
     }
 }
 
-void write_row(text_window* window, std::int16_t alignment, std::int16_t row,
-               std::int16_t background, std::int16_t foreground, const char* text, text_style style)
+}  // namespace
+
+row_placement write_row(text_window* window, std::int16_t alignment, std::int16_t row,
+                        std::int16_t background, std::int16_t foreground, const char* text,
+                        text_style style)
 {
     if (window == nullptr || window->image == nullptr || text == nullptr) {
-        return;
+        return {};
     }
     const row_colors colors = mapped(window, {background, foreground});
     const proper_rect proper = window_proper(*window);
     const int text_width = std::min(proper.right - window->left - 1, widest_row);
     const int last_row = proper.bottom - window->top;
     if (row < 0 || row > last_row) {
-        return;
+        return {};
     }
 
     read_text read;
     read_row_text(window, text, style == text_style::markup, text_width, colors, read);
     const int lead = lead_of(*window, alignment, text_width, read.length);
     if (lead < 0) {
-        return;
+        return {};
     }
     // A text placed at a column may not fit what is left of the row.
     const int written = std::max(0, std::min(read.length, text_width - lead));
@@ -215,9 +214,8 @@ void write_row(text_window* window, std::int16_t alignment, std::int16_t row,
     if (window->shown != 0) {
         put_row_span(*window, row);
     }
+    return {true, lead, written, text_width};
 }
-
-}  // namespace
 
 void win_puts(text_window* window, std::int16_t alignment, std::int16_t row,
               std::int16_t background, std::int16_t foreground, const char* text)
@@ -235,26 +233,4 @@ void win_puts_shade(text_window* window, std::int16_t alignment, std::int16_t ro
                     std::int16_t background, std::int16_t foreground, const char* text)
 {
     write_row(window, alignment, row, background, foreground, text, text_style::shade);
-}
-
-void win_printf(text_window* window, std::int16_t alignment, std::int16_t row,
-                std::int16_t background, std::int16_t foreground, const char* format, ...)
-{
-    formatted_text text;
-    va_list arguments;
-    va_start(arguments, format);
-    format_text(text, format, arguments);
-    va_end(arguments);
-    write_row(window, alignment, row, background, foreground, text.data(), text_style::markup);
-}
-
-void win_printf_plain(text_window* window, std::int16_t alignment, std::int16_t row,
-                      std::int16_t background, std::int16_t foreground, const char* format, ...)
-{
-    formatted_text text;
-    va_list arguments;
-    va_start(arguments, format);
-    format_text(text, format, arguments);
-    va_end(arguments);
-    write_row(window, alignment, row, background, foreground, text.data(), text_style::plain);
 }

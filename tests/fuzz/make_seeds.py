@@ -47,6 +47,50 @@ def screen_op(kind, payload=b''):
     return pick(kind, 0, 6) + payload
 
 
+# The formatted rows target: its literal bytes and directives, as the target
+# lists them.
+FORMAT_LITERALS = b'///YkWq #-1\n\r\a\b\t\x1b\xff\xb0'
+FORMAT_DIRECTIVES = ['%d', '%i', '%u', '%d', '%5d', '%-4d', '%+d', '%03i', '% d', '%.3d', '%x',
+                     '%X', '%o', '%c', '%ld', '%lu', '%s', '%.2s', '%%', '%hd', '%hhu']
+
+
+def format_literal(s):
+    out = pick(len(s), 0, 12)
+    for byte in s:
+        if byte in FORMAT_LITERALS:
+            out += pick(FORMAT_LITERALS.index(byte), 0, len(FORMAT_LITERALS))
+        else:
+            out += pick(len(FORMAT_LITERALS), 0, len(FORMAT_LITERALS)) + pick(byte, 1, 255)
+    return out
+
+
+def format_pieces(markup, pieces):
+    out = pick(1 if markup else 0, 0, 3) + pick(len(pieces), 0, 5)
+    for piece in pieces:
+        if isinstance(piece, bytes):
+            out += pick(0, 0, 1) + format_literal(piece)
+        else:
+            out += pick(1, 0, 1) + pick(FORMAT_DIRECTIVES.index(piece), 0, 20)
+    return out
+
+
+def number_step(delta):
+    return pick(3, 0, 7) + pick(delta, -3, 12)
+
+
+def number_any(value):
+    return pick(0, 0, 7) + struct.pack('>hH', value >> 16, value & 0xFFFF)
+
+
+def row_call(alignment_choice, row, background, foreground):
+    return (pick(alignment_choice, 0, 6) + pick(row, -1, 12) + pick(background, -2, 17) +
+            pick(foreground, -2, 17))
+
+
+def formatted_step(kind, extra=b''):
+    return pick(kind, 0, 15) + extra
+
+
 def seeds():
     status = window(25, 5, 56, 11, 1, 15, 2, 3)
     notice = window(5, 15, 74, 20, 4, 15, 1, 2)
@@ -108,6 +152,36 @@ def seeds():
         screen(5, 9) + screen_op(4) + screen_op(6, pick(3, 0, 5)) + screen_op(5) +
         screen_op(3, pick(70, -1, 81) + pick(47, -1, 51) + pick(79, 69, 81) + pick(49, 46, 51) +
                   pick(0, -1, 15) + pick(4, -2, 17) + pick(14, -2, 17) + pick(-1, -2, 4)))
+
+    progress = format_pieces(True, [b'Message # ', b'//Y', '%d'])
+    yield 'formatted_rows', 'progress_line', (
+        screen(3) + status + b'\0' + progress + number_step(0) +
+        format_pieces(False, ['%s']) + format_literal(b'/bbs') + row_call(2, 5, 1, 15) +
+        b''.join(formatted_step(0) + number_step(1) for _ in range(30)) +
+        formatted_step(0) + number_any(99994) + b''.join(
+            formatted_step(0) + number_step(3) for _ in range(4)))
+    yield 'formatted_rows', 'interrupted_counter', (
+        screen(3) + status + b'\0' + progress + number_step(0) +
+        format_pieces(True, ['%u', b' of ', '%d']) + number_step(5) + number_step(9) +
+        row_call(0, 5, 1, 15) + formatted_step(0) + number_step(7) +
+        formatted_step(12, b'Message # //Y12\0') + number_step(1) +
+        formatted_step(0) + number_step(1) + formatted_step(13, pick(14, 0, 90) + pick(5, 0, 14) +
+                                                             b'\x37') + number_step(0) +
+        formatted_step(0) + number_step(1) + formatted_step(15) + number_step(0) +
+        formatted_step(0) + number_step(2) + formatted_step(14, pick(1, -2, 3) + pick(0, -2, 3)) +
+        number_step(0) + formatted_step(0) + number_step(1) + formatted_step(11) +
+        number_step(4) + number_step(4) + formatted_step(0) + number_step(1) +
+        number_step(1) + formatted_step(11) + number_step(1) + formatted_step(0) +
+        number_step(1) + formatted_step(10, row_call(5, 2, -1, 16)) + number_step(1) +
+        formatted_step(0) + number_step(1))
+    yield 'formatted_rows', 'kept_colours_and_markup_edges', (
+        screen(4) + notice + b'\1' + format_pieces(True, [b'//', '%d', b'//', b'Y%%']) +
+        number_any(-2147483648) + format_pieces(False, [b'\r\n//Y', '%i', b'\xff']) +
+        number_step(0) + row_call(3, 3, -1, 16) + b''.join(
+            formatted_step(0) + number_step(5) for _ in range(6)) +
+        formatted_step(10, row_call(1, 2, -1, -1)) + number_step(1) +
+        formatted_step(0) + number_step(1) + formatted_step(11) + number_step(7) +
+        formatted_step(0) + number_step(1) + formatted_step(0) + number_step(1))
 
 
 def record(status, number, privacy, fill=0x41):
