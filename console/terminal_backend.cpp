@@ -34,8 +34,8 @@ public:
 
     void screen_changed() override
     {
-        const std::int64_t now = coarse_milliseconds();
-        if (frame_due(throttle_, now)) {
+        std::int64_t now = 0;
+        if (change_wants_frame(throttle_, coarse_milliseconds, now)) {
             draw(now);
         } else {
             keeper_.note_held_back();
