@@ -24,3 +24,5 @@ console_backend& memory_backend();
 console_backend& terminal_backend();
 // Writes the final screen to standard output as plain text at the end.
 console_backend& plain_text_backend();
+// Shows nothing, performs only the waits: the console after console_end.
+console_backend& ended_backend();

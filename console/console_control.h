@@ -12,10 +12,23 @@ enum console_output {
     CONSOLE_MEMORY
 };
 
-// Chooses the output once, before the first console operation; later calls
-// change nothing. Any console operation starts the console with
-// CONSOLE_AUTO when this was not called.
+// Starts the console with the output chosen; later calls change nothing.
+// Any console operation starts it with CONSOLE_AUTO when this was not
+// called. On a terminal, starting takes the signals that end, stop or crash
+// the process, so that they give the terminal back first, turns the echo of
+// typed keys off (Ctrl-C still interrupts), and draws nothing yet: only the
+// cells the program writes are drawn, at the terminal's top left.
 void console_start(console_output output);
+// Ends the console before the process ends, as the end of the process would:
+// the last picture is drawn, the tone stopped, and the terminal given back
+// (colours reset, the cursor shown unless the program hid it, auto-wrap on,
+// the echo and the other settings as they were found); for plain-text
+// output the final screen is written now. The console's signal handlers
+// stay, but have nothing left to give back: a signal ends the process with
+// its usual status. What comes after changes the screen in memory only and
+// shows nothing (delay still waits); the console does not start again.
+// Ending a console that never started only keeps it from starting.
+void console_end();
 
 // Brings the terminal up to date now.
 void console_flush();

@@ -50,8 +50,20 @@ void console_start(console_output output)
     console_state& state = raw_state();
     if (state.backend == nullptr) {
         state.backend = &choose_backend(output);
+        // Made before the exit handler is registered, so that it outlives
+        // the handler when the program ended the console itself.
+        (void)ended_backend();
         (void)std::atexit(finish_console);
     }
+}
+
+void console_end()
+{
+    console_state& state = raw_state();
+    if (state.backend != nullptr) {
+        state.backend->finish();
+    }
+    state.backend = &ended_backend();
 }
 
 console_state& console()

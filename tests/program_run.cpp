@@ -96,3 +96,8 @@ std::string show_and_sleep_program()
 {
     return SHOW_AND_SLEEP_PROGRAM;
 }
+
+std::string end_early_program()
+{
+    return END_EARLY_PROGRAM;
+}

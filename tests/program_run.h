@@ -22,3 +22,4 @@ std::string make_area_program();
 std::string draw_windows_program();
 std::string read_keys_program();
 std::string show_and_sleep_program();
+std::string end_early_program();
