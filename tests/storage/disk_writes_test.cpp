@@ -1,0 +1,143 @@
+// What a run that changes one record of many costs the disk: on ext4 the
+// sectors written to its loop device, on xfs and btrfs the data a reflinked
+// copy of the control file stops sharing with its original. Only the pages
+// that hold a changed byte may be written.
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "awaited_mends.h"
+#include "front/control_record.h"
+#include "storage_support.h"
+
+namespace {
+
+constexpr long AREA_RECORDS = 100000;
+constexpr long PRIVATE_RECORD = 54321;  // the one record a /PUBLIC run changes
+
+// An area of public records but one, in `directory` of the mounted file
+// system, its caches written out.
+void make_one_change_area(const loop_file_system& disk, const std::string& directory)
+{
+    ASSERT_TRUE(make_area(directory, AREA_RECORDS, {"--privacy", "public"}));
+    store_bytes(directory + "/MESSAGE.CTL",
+                PRIVATE_RECORD * static_cast<std::int64_t>(CTL_RECORD_SIZE) + PRIVACY_OFFSET,
+                {PRIVACY_PRIVATE});
+    disk.sync();
+}
+
+void expect_one_record_converted(const std::string& control_path, const file_bytes& before)
+{
+    const file_bytes after = read_file(control_path);
+    EXPECT_EQ(record_byte(after, PRIVATE_RECORD, PRIVACY_OFFSET), PRIVACY_PUBLIC);
+    EXPECT_TRUE(after == converted(before, PRIVACY_PUBLIC));
+}
+
+// Bytes of the file in extents that are not shared with another file.
+long long unshared_bytes(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return -1;
+    }
+    constexpr unsigned extents_per_call = 256;
+    std::vector<unsigned char> buffer(sizeof(fiemap) + extents_per_call * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    long long unshared = 0;
+    unsigned long long from = 0;
+    for (bool last = false; !last;) {
+        std::memset(buffer.data(), 0, buffer.size());
+        map->fm_start = from;
+        map->fm_length = FIEMAP_MAX_OFFSET - from;
+        map->fm_flags = FIEMAP_FLAG_SYNC;
+        map->fm_extent_count = extents_per_call;
+        if (ioctl(descriptor, FS_IOC_FIEMAP, map) != 0) {
+            close(descriptor);
+            return -1;
+        }
+        last = map->fm_mapped_extents == 0;
+        for (unsigned at = 0; at < map->fm_mapped_extents; ++at) {
+            const fiemap_extent& extent = map->fm_extents[at];
+            if ((extent.fe_flags & FIEMAP_EXTENT_SHARED) == 0) {
+                unshared += static_cast<long long>(extent.fe_length);
+            }
+            from = extent.fe_logical + extent.fe_length;
+            last = last || (extent.fe_flags & FIEMAP_EXTENT_LAST) != 0;
+        }
+    }
+    close(descriptor);
+    return unshared;
+}
+
+}  // namespace
+
+TEST(disk_writes, a_run_that_changes_one_record_writes_a_few_sectors_to_an_ext4_disk)
+{
+    if (still_waiting(CHANGED_PAGES_ONLY)) {
+        GTEST_SKIP() << "waits for " << CHANGED_PAGES_ONLY.what;
+    }
+    const area_directory area;
+    const loop_file_system disk(area.path(), "ext4", 64);
+    if (!disk.unavailable.empty()) {
+        GTEST_SKIP() << disk.unavailable;
+    }
+    const std::string directory = disk.path() + "/area";
+    make_one_change_area(disk, directory);
+    const file_bytes before = read_file(directory + "/MESSAGE.CTL");
+    const long long sectors_before = disk.sectors_written();
+
+    const program_run run = run_program({msgveil_program(), "/PUBLIC", directory});
+    EXPECT_EQ(run.status, 0) << run.error_output;
+    disk.sync();
+    // A page of data, and the journal's few blocks for the file's times.
+    constexpr long long few_pages_in_sectors = 64;
+    EXPECT_LE(disk.sectors_written() - sectors_before, few_pages_in_sectors);
+    expect_one_record_converted(directory + "/MESSAGE.CTL", before);
+}
+
+TEST(disk_writes, a_run_that_changes_one_record_of_a_reflinked_copy_unshares_a_few_kilobytes)
+{
+    if (still_waiting(CHANGED_PAGES_ONLY)) {
+        GTEST_SKIP() << "waits for " << CHANGED_PAGES_ONLY.what;
+    }
+    for (const char* type : {"xfs", "btrfs"}) {
+        SCOPED_TRACE(type);
+        const area_directory area;
+        // mkfs.xfs makes nothing under 300 MiB; the image is sparse.
+        const loop_file_system disk(area.path(), type, 320);
+        if (!disk.unavailable.empty()) {
+            std::cout << "[  SKIPPED ] " << type << ": " << disk.unavailable << '\n';
+            continue;
+        }
+        const std::string original = disk.path() + "/original";
+        make_one_change_area(disk, original);
+        const std::string directory = disk.path() + "/area";
+        ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+        const std::string control_path = directory + "/MESSAGE.CTL";
+        {
+            const int source = open((original + "/MESSAGE.CTL").c_str(), O_RDONLY | O_CLOEXEC);
+            const int copy = open(control_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_EQ(ioctl(copy, FICLONE, source), 0) << std::strerror(errno);
+            close(copy);
+            close(source);
+        }
+        disk.sync();
+        ASSERT_EQ(unshared_bytes(control_path), 0) << "the copy should share all its data";
+        const file_bytes before = read_file(control_path);
+
+        const program_run run = run_program({msgveil_program(), "/PUBLIC", directory});
+        EXPECT_EQ(run.status, 0) << run.error_output;
+        disk.sync();
+        constexpr long long few_kilobytes = 16 * 1024;
+        EXPECT_LE(unshared_bytes(control_path), few_kilobytes);
+        expect_one_record_converted(control_path, before);
+    }
+}

@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""A FUSE file system over one directory, for the storage tests.
+
+    fuse_passthrough.py BACKING MOUNT_POINT LOG [--fail-after BYTES | --die-after BYTES]
+
+Every file of BACKING shows at MOUNT_POINT. Once BYTES bytes have been
+written, each later write fails with EIO (--fail-after), or the daemon kills
+itself before it stores the write that goes beyond BYTES (--die-after), as a
+server that crashes would. Each fsync is told in LOG as a line, so that a test
+can see a run ask for its stores to be kept. The daemon stays in the
+foreground, on one thread.
+"""
+
+import errno
+import os
+import signal
+import sys
+
+import fuse
+
+fuse.fuse_python_api = (0, 2)
+
+settings = {"backing": "", "log": "", "limit": -1, "die": False, "written": 0}
+
+
+def backing_path(path):
+    return settings["backing"] + path
+
+
+def tell(line):
+    with open(settings["log"], "a", encoding="ascii") as log:
+        log.write(line + "\n")
+
+
+class passthrough_file:
+    def __init__(self, path, flags, *mode):
+        self.descriptor = os.open(backing_path(path), flags, *mode)
+
+    def read(self, length, offset):
+        return os.pread(self.descriptor, length, offset)
+
+    def write(self, buffer, offset):
+        limit = settings["limit"]
+        if limit >= 0 and settings["written"] + len(buffer) > limit:
+            if settings["die"]:
+                os.kill(os.getpid(), signal.SIGKILL)
+            return -errno.EIO
+        written = os.pwrite(self.descriptor, buffer, offset)
+        settings["written"] += written
+        return written
+
+    def fgetattr(self):
+        return os.fstat(self.descriptor)
+
+    def ftruncate(self, length):
+        os.ftruncate(self.descriptor, length)
+
+    def fsync(self, data_only):
+        tell("fsync")
+        if data_only:
+            os.fdatasync(self.descriptor)
+        else:
+            os.fsync(self.descriptor)
+
+    def flush(self):
+        return 0
+
+    def release(self, flags):
+        os.close(self.descriptor)
+
+
+class passthrough(fuse.Fuse):
+    def getattr(self, path):
+        return os.lstat(backing_path(path))
+
+    def readdir(self, path, offset):
+        for name in [".", ".."] + os.listdir(backing_path(path)):
+            yield fuse.Direntry(name)
+
+    def truncate(self, path, length):
+        os.truncate(backing_path(path), length)
+
+    def rename(self, old, new):
+        os.rename(backing_path(old), backing_path(new))
+
+    def unlink(self, path):
+        os.unlink(backing_path(path))
+
+    def statfs(self):
+        return os.statvfs(settings["backing"])
+
+
+def main():
+    arguments = sys.argv[1:]
+    if len(arguments) not in (3, 5):
+        sys.exit(__doc__)
+    settings["backing"] = os.path.abspath(arguments[0])
+    settings["log"] = arguments[2]
+    if len(arguments) == 5:
+        settings["limit"] = int(arguments[4])
+        settings["die"] = arguments[3] == "--die-after"
+    server = passthrough(dash_s_do="setsingle")
+    server.file_class = passthrough_file
+    server.multithreaded = False
+    server.parse(["fuse_passthrough", arguments[1], "-f", "-s", "-o", "fsname=msgveil-test"],
+                 errex=1)
+    server.main()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,67 @@
+// msgveil on a FUSE file system, whose write errors come late: through a
+// server that works, one whose writes start failing mid-run, and one that
+// dies mid-run. What counts is what reached the medium, the server's
+// backing directory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "awaited_mends.h"
+#include "front/control_record.h"
+#include "storage_support.h"
+
+namespace {
+
+constexpr long AREA_RECORDS = 40000;  // more than one 2 MiB window
+// Far enough in for the run to be well under way, short of its end.
+constexpr const char* BYTES_STORED_BEFORE_FAULT = "10000";
+
+}  // namespace
+
+TEST(fuse_storage, a_run_through_a_working_server_converts_every_record_and_asks_it_to_keep_them)
+{
+    if (still_waiting(ACCEPTED_STORES)) {
+        GTEST_SKIP() << "waits for " << ACCEPTED_STORES.what;
+    }
+    const area_directory area;
+    const fuse_file_system fuse(area.path(), {});
+    if (!fuse.unavailable.empty()) {
+        GTEST_SKIP() << fuse.unavailable;
+    }
+    ASSERT_TRUE(make_area(fuse.backing(), AREA_RECORDS));
+    const std::string medium = fuse.backing() + "/MESSAGE.CTL";
+    const file_bytes before = read_file(medium);
+
+    const program_run run = run_program({msgveil_program(), "/PUBLIC", fuse.path()});
+    EXPECT_EQ(run.status, 0) << run.error_output;
+    EXPECT_TRUE(read_file(medium) == converted(before, PRIVACY_PUBLIC));
+    EXPECT_NE(fuse.log().find("fsync"), std::string::npos)
+        << "status 0 was given without asking the server to keep the stores";
+}
+
+TEST(fuse_storage, a_server_that_fails_or_dies_mid_run_leaves_every_record_before_the_one_reported)
+{
+    if (still_waiting(ACCEPTED_STORES)) {
+        GTEST_SKIP() << "waits for " << ACCEPTED_STORES.what;
+    }
+    for (const char* fault : {"--fail-after", "--die-after"}) {
+        SCOPED_TRACE(fault);
+        const area_directory area;
+        const fuse_file_system fuse(area.path(), {fault, BYTES_STORED_BEFORE_FAULT});
+        if (!fuse.unavailable.empty()) {
+            GTEST_SKIP() << fuse.unavailable;
+        }
+        ASSERT_TRUE(make_area(fuse.backing(), AREA_RECORDS));
+
+        const program_run run = run_program({msgveil_program(), "/PUBLIC", fuse.path()});
+        EXPECT_EQ(run.status, 2) << run.error_output;
+        const long reported = reported_record(run.error_output);
+        ASSERT_GT(reported, 0) << run.error_output;
+        EXPECT_LT(reported, AREA_RECORDS) << run.error_output;
+        // Every record before the one reported was taken by the server.
+        const long first_unconverted =
+            first_record_with_privacy(read_file(fuse.backing() + "/MESSAGE.CTL"), PRIVACY_PRIVATE);
+        EXPECT_GE(first_unconverted, reported) << run.error_output;
+    }
+}
