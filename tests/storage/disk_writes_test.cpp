@@ -136,7 +136,7 @@ TEST(disk_writes, a_run_that_changes_one_record_of_a_reflinked_copy_unshares_a_f
         const program_run run = run_program({msgveil_program(), "/PUBLIC", directory});
         EXPECT_EQ(run.status, 0) << run.error_output;
         disk.sync();
-        constexpr long long few_kilobytes = 16 * 1024;
+        constexpr long long few_kilobytes = 16LL * 1024;
         EXPECT_LE(unshared_bytes(control_path), few_kilobytes);
         expect_one_record_converted(control_path, before);
     }

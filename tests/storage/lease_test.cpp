@@ -25,8 +25,7 @@ int hold_lease(const std::string& path, int lease, int ready)
     sigemptyset(&lease_break);
     sigaddset(&lease_break, SIGIO);
     sigprocmask(SIG_BLOCK, &lease_break, nullptr);
-    const int descriptor =
-        open(path.c_str(), (lease == F_RDLCK ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    const int descriptor = open(path.c_str(), (lease == F_RDLCK ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (descriptor < 0 || fcntl(descriptor, F_SETLEASE, lease) != 0) {
         return 2;
     }

@@ -58,8 +58,7 @@ char process_state(pid_t pid)
     std::string line;
     std::getline(stat, line);
     const std::size_t name_end = line.rfind(')');
-    return name_end == std::string::npos || name_end + 2 >= line.size() ? '\0'
-                                                                        : line[name_end + 2];
+    return name_end == std::string::npos || name_end + 2 >= line.size() ? '\0' : line[name_end + 2];
 }
 
 bool mount_listed(const std::string& mount_point)
@@ -127,18 +126,18 @@ bool hold_program(pid_t pid)
         return false;
     }
     return wait_until(
-        [pid] {
-            const char state = process_state(pid);
-            return state == 'T' || state == 'Z' || state == '\0';
-        },
-        std::chrono::seconds(5)) &&
+               [pid] {
+                   const char state = process_state(pid);
+                   return state == 'T' || state == 'Z' || state == '\0';
+               },
+               std::chrono::seconds(5)) &&
            process_state(pid) == 'T';
 }
 
 std::string system_tool(const std::string& name)
 {
     for (const char* directory : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
-        const std::string path = directory + name;
+        std::string path = directory + name;
         if (access(path.c_str(), X_OK) == 0) {
             return path;
         }
@@ -380,8 +379,7 @@ long long loop_file_system::sectors_written() const
 
 // ---- FUSE -----------------------------------------------------------------
 
-fuse_file_system::fuse_file_system(const std::string& within,
-                                   const std::vector<std::string>& fault)
+fuse_file_system::fuse_file_system(const std::string& within, const std::vector<std::string>& fault)
     : backing_directory(within + "/backing"), mount_point(within + "/fuse"),
       log_path(within + "/fuse.log")
 {
@@ -406,9 +404,9 @@ fuse_file_system::fuse_file_system(const std::string& within,
     server = started.pid;
     close(started.output);
     close(started.error_output);
-    mounted = wait_until(
-        [this] { return mount_listed(mount_point) || process_state(server) == 'Z'; },
-        std::chrono::seconds(10));
+    mounted =
+        wait_until([this] { return mount_listed(mount_point) || process_state(server) == 'Z'; },
+                   std::chrono::seconds(10));
     mounted = mounted && mount_listed(mount_point);
     if (!mounted) {
         unavailable = "the FUSE server did not mount " + mount_point;
