@@ -3,18 +3,22 @@ BUILD_DIR ?= build
 TEST_DIR ?= build-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# More options for every configure, such as -DCMAKE_CXX_COMPILER=clang++.
+CMAKE_ARGS ?=
 
 .PHONY: all test demo bench install uninstall lint format format-check fuzz fuzz-build fuzz-smoke fuzz-run clean
 
 # The program and its tools; neither GoogleTest nor tmux is needed.
+# BUILD_SHARED_LIBS=ON adds the shared textwin library to the static one.
 all:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMSGVEIL_TESTS=OFF
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMSGVEIL_TESTS=OFF \
+		$(if $(BUILD_SHARED_LIBS),-DBUILD_SHARED_LIBS=$(BUILD_SHARED_LIBS)) $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The tests run on a separate tree built with the sanitizers, which halt on
 # their first report.
 test:
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
@@ -36,29 +40,34 @@ demo: all
 BENCH_ARGS ?=
 
 bench:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMSGVEIL_BENCH=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMSGVEIL_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/msgveil_benchmark --msgveil $(BUILD_DIR)/msgveil \
 		--direct-port $(BUILD_DIR)/bench/msgveil_direct_port \
 		--make-area $(BUILD_DIR)/tools/make_area --work $(BUILD_DIR)/bench-areas $(BENCH_ARGS)
 
 # The program and its tools to $(PREFIX)/bin, its manual page to
-# $(PREFIX)/share/man/man1; DESTDIR puts them under a staging root.
+# $(PREFIX)/share/man/man1, the textwin library with its headers, CMake
+# package and pkg-config file under $(PREFIX)/lib and $(PREFIX)/include;
+# DESTDIR puts them under a staging root.
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Removes every file that the last install from $(BUILD_DIR) wrote, as its
-# manifest lists them; give it the DESTDIR of that install.
+# manifest lists them, and textwin's own folders once empty; give it the
+# DESTDIR of that install.
 uninstall:
 	@test -f $(BUILD_DIR)/install_manifest.txt || \
 		{ echo "uninstall: no $(BUILD_DIR)/install_manifest.txt: nothing was installed from $(BUILD_DIR)" >&2; exit 1; }
 	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rm -fv --
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' dirname | sort -u | \
+		grep '/textwin$$' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 
 # Static analysis over every source that the test tree compiles.
 SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
 lint:
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON $(CMAKE_ARGS)
 	git ls-files '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(TEST_DIR) --quiet
 	cppcheck --project=$(TEST_DIR)/compile_commands.json --enable=warning,performance,portability \
 		--inline-suppr --error-exitcode=1 --quiet --suppress=missingIncludeSystem -j $(JOBS)
