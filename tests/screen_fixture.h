@@ -8,12 +8,7 @@
 
 #include "console/console.h"
 #include "console/console_control.h"
-
-struct cell {
-    unsigned char character;
-    unsigned char attribute;
-    bool operator==(const cell&) const = default;
-};
+#include "screen_reading.h"
 
 inline cell screen_cell(int x, int y)
 {
@@ -32,30 +27,11 @@ inline std::string screen_text(int left, int right, int y)
     return text;
 }
 
-inline std::string whole_screen()
-{
-    text_info info{};
-    gettextinfo(&info);
-    std::string bytes(static_cast<std::size_t>(info.screenwidth) * info.screenheight * 2, '\0');
-    gettext(1, 1, info.screenwidth, info.screenheight, bytes.data());
-    return bytes;
-}
-
 inline text_info console_info()
 {
     text_info info{};
     gettextinfo(&info);
     return info;
-}
-
-// The cell at a screen column and row of a copy taken by whole_screen.
-inline cell saved_cell(const std::string& screen, int x, int y)
-{
-    text_info info{};
-    gettextinfo(&info);
-    const std::size_t at =
-        (static_cast<std::size_t>(y - 1) * info.screenwidth + static_cast<std::size_t>(x - 1)) * 2;
-    return {static_cast<unsigned char>(screen[at]), static_cast<unsigned char>(screen[at + 1])};
 }
 
 // Fills the screen with a pattern of characters and attributes, so that a

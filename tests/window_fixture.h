@@ -1,67 +1,13 @@
-// A window over a patterned screen, and ways to read its buffers and the
-// screen under it cell by cell.
+// A window over a patterned screen, and whole-screen copies cut and laid
+// over with a window's cells.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "screen_fixture.h"
+#include "window_reading.h"
 #include "winlib/window.h"
-
-inline int rectangle_cells(const text_window& window)
-{
-    return (window.right - window.left + 1) * (window.bottom - window.top + 1);
-}
-
-// Worked out here rather than through the library, so that a wrong offset in
-// either shows.
-inline unsigned char* buffer_cell(const text_window& window, unsigned char* buffer, int x, int y)
-{
-    const int width = window.right - window.left + 1;
-    return buffer + (static_cast<std::size_t>(y - window.top) * width + (x - window.left)) * 2;
-}
-
-inline cell image_at(const text_window& window, int x, int y)
-{
-    const unsigned char* at = buffer_cell(window, window.image, x, y);
-    return {at[0], at[1]};
-}
-
-// A cell of an earlier copy of the image.
-inline cell snapshot_at(const text_window& window, const std::string& image, int x, int y)
-{
-    const int width = window.right - window.left + 1;
-    const std::size_t at =
-        (static_cast<std::size_t>(y - window.top) * width + (x - window.left)) * 2;
-    return {static_cast<unsigned char>(image[at]), static_cast<unsigned char>(image[at + 1])};
-}
-
-inline void set_image_cell(text_window& window, int x, int y, cell value)
-{
-    unsigned char* at = buffer_cell(window, window.image, x, y);
-    at[0] = value.character;
-    at[1] = value.attribute;
-}
-
-inline std::string image_bytes(const text_window& window)
-{
-    return {reinterpret_cast<const char*>(window.image),
-            static_cast<std::size_t>(rectangle_cells(window)) * 2};
-}
-
-inline std::string saved_bytes(const text_window& window)
-{
-    return {reinterpret_cast<const char*>(window.saved),
-            static_cast<std::size_t>(rectangle_cells(window)) * 2};
-}
-
-// What the screen shows over the window's rectangle, in buffer order.
-inline std::string screen_under(const text_window& window)
-{
-    std::string bytes(static_cast<std::size_t>(rectangle_cells(window)) * 2, '\0');
-    gettext(window.left, window.top, window.right, window.bottom, bytes.data());
-    return bytes;
-}
 
 // A whole-screen copy (80 columns) with a rectangle of cells laid over it.
 inline std::string with_rectangle(std::string screen, const std::string& cells, int left, int top,
@@ -84,12 +30,6 @@ inline std::string rectangle_of(const std::string& screen, int left, int top, in
                                static_cast<std::size_t>(right - left + 1) * 2);
     }
     return cells;
-}
-
-inline cell cell_of(const std::string& screen, int x, int y)
-{
-    const std::size_t at = static_cast<std::size_t>((y - 1) * 80 + (x - 1)) * 2;
-    return {static_cast<unsigned char>(screen[at]), static_cast<unsigned char>(screen[at + 1])};
 }
 
 class window_test : public screen_test {

@@ -10,11 +10,9 @@
 #include <cstring>
 
 #include "front/process_end.h"
+#include "screen_reading.h"
 
 namespace {
-
-constexpr int SCREEN_WIDTH = 80;
-constexpr int SCREEN_HEIGHT = 25;
 
 int report_pipe = -1;
 
@@ -35,15 +33,16 @@ void send(const void* bytes, std::size_t length)
 [[noreturn]] void report_and_leave(bool returned, int status)
 {
     (void)std::fflush(stderr);
-    std::string screen(std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 2, '\0');
-    gettext(1, 1, SCREEN_WIDTH, SCREEN_HEIGHT, screen.data());
+    const std::string screen = whole_screen();
+    const std::size_t screen_length = screen.size();
     text_info info{};
     gettextinfo(&info);
     const auto events = console_recorded_events();
     const std::size_t event_count = events.size();
     send(&returned, sizeof returned);
     send(&status, sizeof status);
-    send(screen.data(), screen.size());
+    send(&screen_length, sizeof screen_length);
+    send(screen.data(), screen_length);
     send(&info, sizeof info);
     send(&event_count, sizeof event_count);
     send(events.data(), event_count * sizeof(console_event));
@@ -110,11 +109,11 @@ process_ending run_to_end(const std::function<void()>& code)
     std::size_t at = 0;
     ending.returned = take<bool>(bytes, &at);
     ending.status = take<int>(bytes, &at);
-    constexpr std::size_t screen_bytes = std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 2;
-    if (at + screen_bytes <= bytes.size()) {
-        ending.screen = bytes.substr(at, screen_bytes);
+    const auto screen_length = take<std::size_t>(bytes, &at);
+    if (at + screen_length <= bytes.size()) {
+        ending.screen = bytes.substr(at, screen_length);
     }
-    at += screen_bytes;
+    at += screen_length;
     ending.info = take<text_info>(bytes, &at);
     const auto event_count = take<std::size_t>(bytes, &at);
     for (std::size_t event = 0; event < event_count; ++event) {
@@ -129,16 +128,32 @@ process_ending run_to_end(const std::function<void()>& code)
     return ending;
 }
 
+namespace {
+
+// The offset of a cell's character, or past the end when the screen was not
+// captured whole or the place lies off it.
+std::size_t captured_offset(const process_ending& ending, int x, int y)
+{
+    if (x < 1 || y < 1 || x > ending.info.screenwidth) {
+        return ending.screen.size();
+    }
+    return (static_cast<std::size_t>(y - 1) * ending.info.screenwidth +
+            static_cast<std::size_t>(x - 1)) *
+           2;
+}
+
+}  // namespace
+
 unsigned char captured_character(const process_ending& ending, int x, int y)
 {
-    const std::size_t at = (static_cast<std::size_t>(y - 1) * SCREEN_WIDTH + (x - 1)) * 2;
-    return at < ending.screen.size() ? static_cast<unsigned char>(ending.screen[at]) : 0;
+    const std::size_t at = captured_offset(ending, x, y);
+    return at + 1 < ending.screen.size() ? static_cast<unsigned char>(ending.screen[at]) : 0;
 }
 
 unsigned char captured_attribute(const process_ending& ending, int x, int y)
 {
-    const std::size_t at = (static_cast<std::size_t>(y - 1) * SCREEN_WIDTH + (x - 1)) * 2 + 1;
-    return at < ending.screen.size() ? static_cast<unsigned char>(ending.screen[at]) : 0;
+    const std::size_t at = captured_offset(ending, x, y);
+    return at + 1 < ending.screen.size() ? static_cast<unsigned char>(ending.screen[at + 1]) : 0;
 }
 
 std::string captured_text(const process_ending& ending, int left, int right, int y)

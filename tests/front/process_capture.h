@@ -16,7 +16,7 @@
 struct process_ending {
     bool returned;       // the code came back instead of ending the process
     int status;          // the exit status asked for, when it did not return
-    std::string screen;  // 80 x 25 cells, character and attribute
+    std::string screen;  // every cell, character and attribute, info.screenwidth to a row
     text_info info;
     std::vector<console_event> events;
     std::string error_output;

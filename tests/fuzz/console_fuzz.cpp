@@ -53,13 +53,13 @@ std::size_t cells_of(const rectangle& r)
 void run_one(fuzz_input& in)
 {
     const text_info info = info_now();
-    const std::string before = screen_bytes();
+    const std::string before = whole_screen();
     const auto within_window = [&](int x, int y) { return inside_window(info, x, y); };
     switch (in.in_range(0, 10)) {
     case 0: {
         const rectangle r = any_rectangle(in, info);
         window(r.left, r.top, r.right, r.bottom);
-        require(screen_bytes() == before);
+        require(whole_screen() == before);
         break;
     }
     case 1:
@@ -67,22 +67,22 @@ void run_one(fuzz_input& in)
         break;
     case 2:
         cputs(in.text(300).c_str());
-        check_changes(before, screen_bytes(), within_window);
+        check_changes(before, whole_screen(), within_window);
         break;
     case 3:
         cprintf("%s", in.text(300).c_str());
-        check_changes(before, screen_bytes(), within_window);
+        check_changes(before, whole_screen(), within_window);
         break;
     case 4: {
         const int cursor_row = info.wintop + info.cury - 1;
         clreol();
-        check_changes(before, screen_bytes(),
+        check_changes(before, whole_screen(),
                       [&](int x, int y) { return within_window(x, y) && y == cursor_row; });
         break;
     }
     case 5:
         clrscr();
-        check_changes(before, screen_bytes(), within_window);
+        check_changes(before, whole_screen(), within_window);
         break;
     case 6: {
         const rectangle r = any_rectangle(in, info);
@@ -93,7 +93,7 @@ void run_one(fuzz_input& in)
         }
         require(puttext(r.left, r.top, r.right, r.bottom, valid ? cells.data() : "") ==
                 (valid ? 1 : 0));
-        check_changes(before, screen_bytes(), [&](int x, int y) {
+        check_changes(before, whole_screen(), [&](int x, int y) {
             return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
         });
         break;
@@ -105,7 +105,7 @@ void run_one(fuzz_input& in)
         std::string cells((valid ? cells_of(r) * 2 : 0) + guard, '\x5A');
         require(gettext(r.left, r.top, r.right, r.bottom, cells.data()) == (valid ? 1 : 0));
         require(cells.substr(cells.size() - guard) == std::string(guard, '\x5A'));
-        require(screen_bytes() == before);
+        require(whole_screen() == before);
         break;
     }
     case 8:

@@ -1,6 +1,6 @@
 // The screen that every fuzz target works on: a text mode and a patterned
-// screen chosen by the input, the screen read back as bytes, and the check
-// that only allowed cells changed.
+// screen chosen by the input, and the check that only allowed cells changed
+// (the screen read back with whole_screen).
 #pragma once
 
 #include <cstdlib>
@@ -8,21 +8,13 @@
 
 #include "console/console.h"
 #include "fuzz_input.h"
+#include "screen_reading.h"
 
 inline void require(bool holds)
 {
     if (!holds) {
         std::abort();
     }
-}
-
-inline std::string screen_bytes()
-{
-    text_info info{};
-    gettextinfo(&info);
-    std::string bytes(static_cast<std::size_t>(info.screenwidth) * info.screenheight * 2, '\0');
-    gettext(1, 1, info.screenwidth, info.screenheight, bytes.data());
-    return bytes;
 }
 
 // Calls `changed_cell_allowed(x, y)` for every cell that differs, and aborts

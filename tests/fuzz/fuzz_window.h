@@ -10,14 +10,9 @@
 #include "console/console.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
+#include "window_reading.h"
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
-
-inline std::size_t rectangle_cells(const text_window& w)
-{
-    return static_cast<std::size_t>(rectangle_width(w)) *
-           static_cast<std::size_t>(rectangle_height(w));
-}
 
 inline std::size_t buffer_cells(const text_window& w)
 {
@@ -25,9 +20,10 @@ inline std::size_t buffer_cells(const text_window& w)
            static_cast<std::size_t>(rectangle_height(w) + 1);
 }
 
-inline std::string image_bytes(const text_window& w)
+// The image with its spare cells past the rectangle.
+inline std::string whole_image_bytes(const text_window& w)
 {
-    return {reinterpret_cast<const char*>(w.image), buffer_cells(w) * 2};
+    return buffer_bytes(w.image, buffer_cells(w));
 }
 
 // Aborts when a byte of the image changed outside the rectangle's cells or

@@ -30,8 +30,8 @@ void write_one_row(text_window& window, fuzz_input& in)
     const int writer = in.in_range(0, 4);
     const std::string text = in.text(120);
 
-    const std::string image_before = image_bytes(window);
-    const std::string screen_before = screen_bytes();
+    const std::string image_before = whole_image_bytes(window);
+    const std::string screen_before = whole_screen();
     switch (writer) {
     case 0:
         win_puts(&window, alignment, row, background, foreground, text.c_str());
@@ -52,7 +52,7 @@ void write_one_row(text_window& window, fuzz_input& in)
 
     const int screen_row = window.top + row;
     check_image_changes(window, image_before, [&](int, int y) { return y == screen_row; });
-    check_changes(screen_before, screen_bytes(), [&](int x, int y) {
+    check_changes(screen_before, whole_screen(), [&](int x, int y) {
         return window.shown != 0 && y == screen_row && x > window.left && x < window.right;
     });
 }
@@ -64,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_input in(data, size);
     const text_info info = start_screen(in);
     text_window window{};
-    const std::string screen_at_start = screen_bytes();
+    const std::string screen_at_start = whole_screen();
     if (create_any_window(in, info, window) != 0) {
         // A window that could not be made takes no text and draws nothing.
         win_puts(&window, WIN_PAD, 1, 1, 15, "text");
         win_show(&window);
-        require(screen_bytes() == screen_at_start);
+        require(whole_screen() == screen_at_start);
         return 0;
     }
     if (in.byte() % 2 == 0) {
@@ -82,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     win_destroy(&window);
-    require(screen_bytes() == screen_at_start);
+    require(whole_screen() == screen_at_start);
     return 0;
 }

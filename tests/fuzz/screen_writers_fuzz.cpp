@@ -23,7 +23,7 @@ void run_one(fuzz_input& in, saved_screen_copy& saved)
 {
     text_info info{};
     gettextinfo(&info);
-    const std::string before = screen_bytes();
+    const std::string before = whole_screen();
     const auto color = [&in] { return static_cast<std::int16_t>(in.in_range(-2, 17)); };
     switch (in.in_range(0, 6)) {
     case 0:
@@ -45,7 +45,7 @@ void run_one(fuzz_input& in, saved_screen_copy& saved)
         }
         const int written_row = row < 1 ? 1 : row;
         const int end_column = column + static_cast<int>(text.size()) + 1;
-        check_changes(before, screen_bytes(), [&](int x, int y) {
+        check_changes(before, whole_screen(), [&](int x, int y) {
             return y == written_row && x >= column && x <= end_column;
         });
         break;
@@ -62,7 +62,7 @@ void run_one(fuzz_input& in, saved_screen_copy& saved)
         } else {
             win_center_line_far(text.c_str());
         }
-        check_changes(before, screen_bytes(), [&](int x, int y) {
+        check_changes(before, whole_screen(), [&](int x, int y) {
             return x >= now.winleft && x <= now.winright && y >= now.wintop && y <= now.winbottom;
         });
         break;
@@ -78,7 +78,7 @@ void run_one(fuzz_input& in, saved_screen_copy& saved)
                              color(), color(), static_cast<std::int16_t>(in.in_range(-2, 4)),
                              static_cast<std::int16_t>(shadow)) == 0);
         require(_wscroll == 1 || right - left < 1 || bottom - top < 1);
-        check_changes(before, screen_bytes(), [&](int x, int y) {
+        check_changes(before, whole_screen(), [&](int x, int y) {
             return x >= left && x <= right + 2 && y >= top && y <= bottom + 1;
         });
         break;
@@ -90,7 +90,7 @@ void run_one(fuzz_input& in, saved_screen_copy& saved)
     case 5: {
         require(win_screen(SCREEN_RESTORE) == nullptr);
         if (saved.held && saved.bytes.size() == before.size()) {
-            require(screen_bytes() == saved.bytes);
+            require(whole_screen() == saved.bytes);
         }
         saved.held = false;
         break;

@@ -30,8 +30,8 @@ void run_one(text_window& window, fuzz_input& in)
 {
     const rectangle before_rect = rectangle_of(window);
     const proper_rect proper = window_proper(window);
-    const std::string image_before = image_bytes(window);
-    const std::string screen_before = screen_bytes();
+    const std::string image_before = whole_image_bytes(window);
+    const std::string screen_before = whole_screen();
     const auto color = [&in] { return static_cast<std::int16_t>(in.in_range(-2, 17)); };
     const int operation = in.in_range(0, 10);
     switch (operation) {
@@ -77,7 +77,7 @@ void run_one(text_window& window, fuzz_input& in)
                y <= proper.bottom;
     });
     const rectangle after_rect = rectangle_of(window);
-    check_changes(screen_before, screen_bytes(),
+    check_changes(screen_before, whole_screen(),
                   [&](int x, int y) { return before_rect.holds(x, y) || after_rect.holds(x, y); });
 }
 
@@ -88,14 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_input in(data, size);
     const text_info info = start_screen(in);
     text_window window{};
-    const std::string screen_at_start = screen_bytes();
+    const std::string screen_at_start = whole_screen();
     if (create_any_window(in, info, window) != 0) {
         // Nothing happens to a record that holds no buffers.
         require(win_move(&window, 2, 2) == 1);
         win_recolor(&window, 1, 15);
         win_fill(&window, 15, 'x');
         win_scroll(&window, SCROLL_UP);
-        require(screen_bytes() == screen_at_start);
+        require(whole_screen() == screen_at_start);
         return 0;
     }
     while (!in.empty()) {

@@ -20,10 +20,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/console_control.h"
+#include "screen_reading.h"
 #include "winlib/window.h"
 
 namespace {
@@ -48,15 +48,15 @@ void record_screen(bool cursor_visible)
     text_info info{};
     gettextinfo(&info);
     const std::size_t row_bytes = std::size_t{info.screenwidth} * 2;
-    std::vector<unsigned char> cells(row_bytes * info.screenheight);
-    gettext(1, 1, info.screenwidth, info.screenheight, cells.data());
+    const std::string cells = whole_screen();
     std::ostringstream text;
     text << int{info.screenwidth} << ' ' << int{info.screenheight} << ' '
          << info.winleft + info.curx - 1 << ' ' << info.wintop + info.cury - 1 << ' '
          << (cursor_visible ? 1 : 0) << '\n'
          << std::hex << std::setfill('0');
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        text << std::setw(2) << int{cells[i]} << ((i + 1) % row_bytes == 0 ? "\n" : "");
+        text << std::setw(2) << int{static_cast<unsigned char>(cells[i])}
+             << ((i + 1) % row_bytes == 0 ? "\n" : "");
     }
     write_whole_file("screen", text.str());
 }

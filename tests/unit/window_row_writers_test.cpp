@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "screen_fixture.h"
+#include "window_reading.h"
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
@@ -25,13 +26,6 @@ void printf_plain_writer(text_window* w, std::int16_t a, std::int16_t r, std::in
 const writer all_writers[] = {win_puts, printf_writer, win_puts_plain, printf_plain_writer,
                               win_puts_shade};
 
-// The cell of `image` at a screen column and row.
-cell image_at(const text_window& w, int x, int y)
-{
-    const unsigned char* at = image_cell(w, x, y);
-    return {at[0], at[1]};
-}
-
 std::string image_text(const text_window& w, int left, int right, int y)
 {
     std::string text;
@@ -39,13 +33,6 @@ std::string image_text(const text_window& w, int left, int right, int y)
         text += static_cast<char>(image_at(w, x, y).character);
     }
     return text;
-}
-
-std::string image_bytes(const text_window& w)
-{
-    const auto size = static_cast<std::size_t>(w.right - w.left + 1) *
-                      static_cast<std::size_t>(w.bottom - w.top + 1) * 2;
-    return {reinterpret_cast<const char*>(w.image), size};
 }
 
 class row_writers : public screen_test {

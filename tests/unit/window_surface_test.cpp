@@ -147,9 +147,9 @@ TEST_F(window_surface, clear_row_redraws_its_row_span_only)
     }
     EXPECT_EQ(screen_cell(56, 6), image_at(window, 56, 6));
     EXPECT_EQ(screen_cell(57, 6), mark);
-    EXPECT_EQ(screen_cell(25, 6), cell_of(shown, 25, 6));
-    EXPECT_EQ(screen_cell(58, 6), cell_of(shown, 58, 6));
-    EXPECT_EQ(screen_cell(30, 8), cell_of(shown, 30, 8));
+    EXPECT_EQ(screen_cell(25, 6), saved_cell(shown, 25, 6));
+    EXPECT_EQ(screen_cell(58, 6), saved_cell(shown, 58, 6));
+    EXPECT_EQ(screen_cell(30, 8), saved_cell(shown, 30, 8));
 
     const std::string after = whole_screen();
     win_clear_row(&window, 6, BLUE);
