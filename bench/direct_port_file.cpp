@@ -13,10 +13,19 @@
 
 int control_file_open(control_file* file, const char* path)
 {
+    *file = control_file{};
+    file->unkept_from = -1;
     file->descriptor = open(path, O_RDWR);
     file->error = file->descriptor < 0 ? errno : 0;
     return file->error;
 }
+
+int control_file_open_waiting(control_file* file, const char* path, int (*)())
+{
+    return control_file_open(file, path);
+}
+
+void control_file_forecast_stores(control_file*, store_forecast, const void*) {}
 
 long control_file_read(control_file* file, ctl_record* record)
 {
@@ -58,7 +67,3 @@ const char* control_file_error_text(int error)
 {
     return std::strerror(error);
 }
-
-void control_file_inject_fault(control_file_fault, long, int) {}
-
-void control_file_clear_faults() {}

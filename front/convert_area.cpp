@@ -1,9 +1,11 @@
 #include "front/convert_area.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
+#include "console/console_control.h"
 #include "front/control_path.h"
 #include "front/failure_line.h"
 #include "front/notices.h"
@@ -39,6 +41,22 @@ void report_conversion_failure(const char* control_path, long record, const char
     report_failure(subject, reason);
 }
 
+// `record` is negative when the signal came before the file was open.
+[[noreturn]] void report_stop(const char* control_path, int signal_number, long record)
+{
+    char reason[80];
+    if (record < 0) {
+        (void)std::snprintf(reason, sizeof reason,
+                            "stopped by signal %d while waiting for another program's lease",
+                            signal_number);
+    } else {
+        (void)std::snprintf(reason, sizeof reason, "stopped by signal %d after record %ld",
+                            signal_number, record);
+    }
+    report_failure(control_path, reason);
+    end_process(128 + signal_number);
+}
+
 }  // namespace
 
 void convert_area(const char* area_path, std::int16_t mode)
@@ -50,7 +68,12 @@ void convert_area(const char* area_path, std::int16_t mode)
     build_control_path(area_path, control_path);
 
     control_file file;
-    if (const int error = control_file_open(&file, control_path.data()); error != 0) {
+    if (const int error =
+            control_file_open_waiting(&file, control_path.data(), console_stop_signal);
+        error != 0) {
+        if (const int signal_number = console_stop_signal(); error == EINTR && signal_number != 0) {
+            report_stop(control_path.data(), signal_number, -1);
+        }
         report_failure(control_path.data(), control_file_error_text(error));
         show_notice(NOTICE_OPEN_FAILED, control_path.data());
         end_process(1);
@@ -58,26 +81,20 @@ void convert_area(const char* area_path, std::int16_t mode)
 
     conversion_report report =
         convert_records(&file, stored_privacy(mode), write_progress, &status_window);
-    if (report.outcome == CONVERSION_STOPPED) {
-        control_file_close(&file);
-        char reason[64];
-        (void)std::snprintf(reason, sizeof reason, "stopped by signal %d after record %ld",
-                            report.stop_signal, report.record);
-        report_failure(control_path.data(), reason);
-        end_process(128 + report.stop_signal);
-    }
-    // A close that fails may be the first word of a write that never made
+    // A close that fails may be the first word of a store that never made
     // it; that is no complete conversion.
-    if (report.outcome == CONVERSION_DONE) {
-        if (const int error = control_file_close(&file); error != 0) {
-            report = {CONVERSION_FAILED, error, report.record, 0};
-        }
+    report = close_after_run(&file, report);
+    if (report.outcome == CONVERSION_STOPPED) {
+        report_stop(control_path.data(), report.stop_signal, report.record);
     }
     if (report.outcome == CONVERSION_FAILED) {
-        report_conversion_failure(control_path.data(), report.record,
-                                  conversion_error_text(report.error));
+        if (report.error == CONTROL_FILE_REPLACED) {
+            report_failure(control_path.data(), control_file_error_text(report.error));
+        } else {
+            report_conversion_failure(control_path.data(), report.record,
+                                      conversion_error_text(report.error));
+        }
         show_notice(NOTICE_CONVERT_FAILED, area_path);
-        control_file_close(&file);
         end_process(2);
     }
     win_destroy(&status_window);

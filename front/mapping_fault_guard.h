@@ -1,25 +1,29 @@
 // Reading and storing through a shared file mapping without dying of it.
 //
 // A mapped page faults with SIGBUS when another process has shortened the
-// file beneath it, or when the file system cannot supply the page (a full
-// tmpfs, a disk error). The copies below catch such a fault on their own
-// bytes and report it; a SIGBUS anywhere else goes on to whatever handled
-// it before.
+// file beneath it, or when the file system cannot supply or take the page (a
+// full tmpfs, a disk error). While a range is guarded, the guard's handler
+// puts a private page of zeros over a faulting page of that range and notes
+// the fault: the copy or store that faulted runs to its end (on the zeros),
+// and its caller asks afterwards whether it may trust what it did. No jump
+// buffer is set up per access, so guarding costs nothing until a fault. A
+// SIGBUS anywhere else goes on to whatever handled it before.
 #pragma once
 
 #include <cstddef>
 
 // While installed (counted, so nested owners are fine), the guard's SIGBUS
-// handler is in place; removing the last owner puts the earlier one back.
+// handler is in place. Removing the last owner puts the earlier handler back,
+// but only while the guard's own is still the one installed: a handler that
+// someone installed over it since stays.
 void mapping_guard_install();
 void mapping_guard_remove();
 
-// False when the mapping faulted; nothing is then known about the bytes.
-bool guarded_copy_from_mapping(void* destination, const unsigned char* mapped, std::size_t length);
-// Stores source[offset] into mapped[offset] for each of the offsets given,
-// which ascend:
-// only the bytes that change, so bytes another process changed meanwhile are
-// left alone. False when the mapping faulted; the bytes before the fault are
-// stored.
-bool guarded_store_bytes(unsigned char* mapped, const unsigned char* source,
-                         const unsigned char* offsets, std::size_t count);
+// The one guarded range (a mapping of the caller's), or none for a null
+// begin. Setting it forgets a fault noted before.
+void mapping_guard_watch(unsigned char* begin, std::size_t length);
+
+// True when a page of the guarded range faulted since the range was set:
+// the bytes read from it since are zeros, the bytes stored into it are lost,
+// and the range must be unmapped. Ask after the access, never before.
+bool mapping_guard_faulted();

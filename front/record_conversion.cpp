@@ -1,5 +1,7 @@
 #include "front/record_conversion.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -25,24 +27,51 @@ void set_privacy(ctl_record* record, unsigned char privacy)
     std::memcpy(lane_bytes, &lane, sizeof lane);
 }
 
-conversion_report failed(long record, int error)
+// Each byte value at its own index: a context that outlives the run.
+constexpr std::array<unsigned char, 256> every_byte = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (std::size_t value = 0; value < bytes.size(); ++value) {
+        bytes[value] = static_cast<unsigned char>(value);
+    }
+    return bytes;
+}();
+
+bool passed_over(const ctl_record& record)
 {
-    return {CONVERSION_FAILED, error, record, 0};
+    return record.status == STATUS_PASSED_OVER;
 }
 
-// A piece shorter than a record is no record: at the end of the file it is a
-// trailing piece (or what is left after another process shortened the file)
-// and ends the run as the end of the file does; before the end it is a
-// failing read.
+// A record not passed over gets the privacy value; it takes a store when
+// that is not what it holds already.
+bool takes_a_store(const ctl_record& record, const void* context)
+{
+    return !passed_over(record) && record.privacy != *static_cast<const unsigned char*>(context);
+}
+
+// The first record whose store may not be kept, when a store fails or a sync
+// fails: the failing one, or an earlier one not yet synced.
+long first_unkept(const control_file* file, long record)
+{
+    if (file->unkept_from < 0) {
+        return record;
+    }
+    return std::min(record, static_cast<long>(file->unkept_from / RECORD_SIZE));
+}
+
+conversion_report failed(const control_file* file, long record, int error)
+{
+    return {CONVERSION_FAILED, error, first_unkept(file, record), 0};
+}
+
+// A piece shorter than a record is no record: it is a trailing piece, one
+// being appended, or what is left after another process shortened the file,
+// and it ends the run as the end of the file does.
 conversion_report after_short_read(control_file* file, long record, long got)
 {
     if (got < 0) {
-        return failed(record, file->error);
+        return failed(file, record, file->error);
     }
-    if (control_file_at_end(file) != 0) {
-        return {CONVERSION_DONE, 0, record, 0};
-    }
-    return failed(record, CONVERSION_SHORT_READ);
+    return {CONVERSION_DONE, 0, record, 0};
 }
 
 }  // namespace
@@ -52,6 +81,7 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
 {
     ctl_record record{};
     long record_number = 0;
+    control_file_forecast_stores(file, takes_a_store, &every_byte[privacy]);
     long got = control_file_read(file, &record);
     if (got != RECORD_SIZE) {
         return after_short_read(file, record_number, got);
@@ -71,25 +101,32 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
         if (got != RECORD_SIZE) {
             return after_short_read(file, record_number, got);
         }
-        if (record.status == STATUS_PASSED_OVER) {
+        if (passed_over(record)) {
             continue;
         }
         set_privacy(&record, privacy);
         if (control_file_move_back(file) == -1) {
-            return failed(record_number, file->error);
+            return failed(file, record_number, file->error);
         }
         got = control_file_write(file, &record);
         if (got != RECORD_SIZE) {
-            return failed(record_number, got < 0 ? file->error : CONVERSION_SHORT_WRITE);
+            return failed(file, record_number, got < 0 ? file->error : CONVERSION_SHORT_WRITE);
         }
     }
+}
+
+conversion_report close_after_run(control_file* file, conversion_report report)
+{
+    const int error = control_file_close(file);
+    if (error == 0 || report.outcome == CONVERSION_FAILED) {
+        return report;
+    }
+    return failed(file, report.record, error);
 }
 
 const char* conversion_error_text(int error)
 {
     switch (error) {
-    case CONVERSION_SHORT_READ:
-        return "Record read short";
     case CONVERSION_SHORT_WRITE:
         return "Record written short";
     default:

@@ -15,9 +15,13 @@ enum conversion_outcome {
 };
 
 // Failures beside the file layer's own errors.
-constexpr int CONVERSION_SHORT_READ = -2;
 constexpr int CONVERSION_SHORT_WRITE = -3;
 
+// A record counts as converted only once the file system has taken its
+// store: on a failure, every record before `record` is converted and kept,
+// and `record` itself is the first whose store may be lost (on a file system
+// that reports failed stores late, the first stored since the last sync that
+// succeeded, which may lie before the record that failed).
 struct conversion_report {
     conversion_outcome outcome;
     int error;        // for CONVERSION_FAILED
@@ -28,8 +32,15 @@ struct conversion_report {
 // Shows the message number of the record read last, before the next is read.
 using progress_writer = void (*)(void* context, std::int16_t msg_number);
 
+// A piece shorter than a record at the end of the file ends the run as the
+// end of the file does (another program may be appending it right now).
 conversion_report convert_records(control_file* file, unsigned char privacy,
                                   progress_writer write_progress, void* context);
+
+// Closes the file after a run. A run that ended well (or was stopped) but
+// whose file then fails to close becomes a failed one, at the first record
+// whose store may not be kept; a failed run keeps its own error.
+conversion_report close_after_run(control_file* file, conversion_report report);
 
 // A line's worth of reason for the error of a failed conversion.
 const char* conversion_error_text(int error);

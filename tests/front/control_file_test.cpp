@@ -172,3 +172,116 @@ TEST(control_file, a_full_file_system_fails_the_write_instead_of_the_process)
     EXPECT_EQ(report.error, ENOSPC);
     EXPECT_EQ(report.record, 1);
 }
+
+namespace {
+
+void write_records_elsewhere(const std::string& path, long first, const file_bytes& bytes)
+{
+    write_elsewhere(path, first * 128, bytes);
+}
+
+struct stale_case {
+    const char* name;
+    file_bytes bytes;
+    long at_progress;
+    void (*change)(const std::string& path);
+    file_bytes expected;
+};
+
+bool every_record_changes(const ctl_record&, const void*)
+{
+    return true;
+}
+
+}  // namespace
+
+TEST(control_file, each_record_is_judged_on_what_the_file_holds_at_its_turn)
+{
+    // Another program changes records ahead of the run after it has begun:
+    // what the run does with them follows the change, however far ahead.
+    const file_bytes passed_over_later =
+        records({record_run(5000, 0, PRIVACY_PUBLIC), record(0, 5000, PRIVACY_PRIVATE),
+                 record_run(5000, 0, PRIVACY_PUBLIC, 5001)});
+    file_bytes made_passed_over = passed_over_later;
+    made_passed_over[5000 * 128] = STATUS_PASSED_OVER;
+    const stale_case cases[] = {
+        {"made private ahead", record_run(20000, 0, PRIVACY_PUBLIC), 100,
+         [](const std::string& path) {
+             write_records_elsewhere(path, 200, record_run(19800, 0, PRIVACY_PRIVATE, 200));
+         },
+         record_run(20000, 0, PRIVACY_PUBLIC)},
+        {"passed over ahead", passed_over_later, 10,
+         [](const std::string& path) { write_elsewhere(path, 5000L * 128, {STATUS_PASSED_OVER}); },
+         made_passed_over},
+    };
+    for (const stale_case& entry : cases) {
+        const area_directory area;
+        write_file(area.control_path(), entry.bytes);
+        file_change change{area.control_path(), entry.at_progress, 0, entry.change};
+        opened_file opened(area.control_path());
+        const conversion_report report =
+            convert_records(&opened.file, PRIVACY_PUBLIC, change_at_progress, &change);
+        EXPECT_EQ(report.outcome, CONVERSION_DONE) << entry.name;
+        EXPECT_TRUE(read_file(area.control_path()) == entry.expected) << entry.name;
+    }
+}
+
+TEST(control_file, a_store_keeps_the_bytes_beside_it_and_never_lengthens_the_file)
+{
+    // Record 10 of 20 is read; before it is written back, another program
+    // changes the bytes either side of the privacy byte, or cuts the file in
+    // the middle of the record. Every way of storing is tried: through a
+    // window ready for stores, and with positioned writes.
+    struct store_way {
+        const char* name;
+        store_forecast forecast;
+    };
+    const store_way ways[] = {{"through the window", every_record_changes},
+                              {"positioned", nullptr}};
+    for (const store_way& way : ways) {
+        for (const bool cut : {false, true}) {
+            const area_directory area;
+            const file_bytes bytes = record_run(20, 0, PRIVACY_PRIVATE);
+            write_file(area.control_path(), bytes);
+            opened_file opened(area.control_path());
+            control_file_forecast_stores(&opened.file, way.forecast, nullptr);
+            ctl_record record{};
+            for (long number = 0; number < 10; ++number) {
+                ASSERT_EQ(read_record(&opened.file, &record), 128) << way.name;
+            }
+            ASSERT_EQ(read_record(&opened.file, &record), 128) << way.name;
+            file_bytes expected = bytes;
+            if (cut) {
+                ASSERT_EQ(truncate(area.control_path().c_str(), 10 * 128 + 100), 0);
+                expected.resize(10 * 128 + 100);
+            } else {
+                write_elsewhere(area.control_path(), 10 * 128 + 117, {0x11});
+                write_elsewhere(area.control_path(), 10 * 128 + 119, {0x33});
+                expected[10 * 128 + 117] = 0x11;
+                expected[10 * 128 + 118] = PRIVACY_PUBLIC;
+                expected[10 * 128 + 119] = 0x33;
+            }
+            record.privacy = PRIVACY_PUBLIC;
+            ASSERT_EQ(control_file_move_back(&opened.file), 0);
+            // Stored or not, the write of a cut record says nothing went wrong:
+            // the end of the file ends the run as usual.
+            EXPECT_EQ(control_file_write(&opened.file, &record), 128) << way.name;
+            EXPECT_TRUE(read_file(area.control_path()) == expected)
+                << way.name << (cut ? ", cut" : ", bytes beside");
+        }
+    }
+}
+
+TEST(control_file, a_record_completed_after_a_short_read_is_read_again_whole)
+{
+    const area_directory area;
+    const file_bytes bytes = record_run(3, 0, PRIVACY_PRIVATE);
+    write_file(area.control_path(), file_bytes(bytes.begin(), bytes.end() - 64));
+    opened_file opened(area.control_path());
+    ctl_record record{};
+    ASSERT_EQ(read_record(&opened.file, &record), 128);
+    ASSERT_EQ(read_record(&opened.file, &record), 128);
+    write_elsewhere(area.control_path(), 2 * 128 + 64, file_bytes(bytes.end() - 64, bytes.end()));
+    ASSERT_EQ(read_record(&opened.file, &record), 128);
+    EXPECT_EQ(record_msg_number(record), 2);
+}

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "area_fixture.h"
+#include "file_faults.h"
 #include "front/control_file.h"
 #include "front/control_record.h"
 #include "front/convert_area.h"
@@ -226,7 +229,6 @@ TEST(convert_area, a_failing_read_move_or_write_ends_with_the_reading_error_and_
     // Record 2 fails: record 1 is converted, record 2 and after are as they were.
     const fault_case cases[] = {
         {"read fails", FAULT_READ_FAILS, 3, "Input/output error"},
-        {"read short", FAULT_READ_SHORT, 3, "Record read short"},
         {"move back fails", FAULT_MOVE_BACK_FAILS, 2, "Input/output error"},
         {"write fails", FAULT_WRITE_FAILS, 2, "Input/output error"},
         {"write short", FAULT_WRITE_SHORT, 2, "Record written short"},
@@ -276,4 +278,83 @@ TEST(convert_area, the_status_window_names_the_mode_and_shows_the_number_in_yell
     EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 8, "Converting"), 0x1E);
     EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 10, "Message #"), 0x1F);
     EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 10, "-25536"), 0x1E);
+}
+
+namespace {
+
+// Another program appends a record in two writes of 64 bytes; the second
+// comes right after the run has read the first half.
+struct two_part_append {
+    std::string path;
+    file_bytes record;
+    long reads = 0;
+    long first_half_after = 0;  // reads
+};
+
+void append_in_two_parts(long got, void* context)
+{
+    auto* append = static_cast<two_part_append*>(context);
+    const file_bytes first(append->record.begin(), append->record.begin() + 64);
+    const file_bytes second(append->record.begin() + 64, append->record.end());
+    if (++append->reads == append->first_half_after) {
+        std::ofstream(append->path, std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(first.data()), 64);
+    } else if (got == 64) {
+        std::ofstream(append->path, std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(second.data()), 64);
+    }
+}
+
+struct replacement {
+    std::string path;
+    long reads = 0;
+    file_bytes new_file;
+};
+
+void replace_at_read_5(long, void* context)
+{
+    auto* replace = static_cast<replacement*>(context);
+    if (++replace->reads == 5) {
+        write_file(replace->path + ".new", replace->new_file);
+        ASSERT_EQ(rename((replace->path + ".new").c_str(), replace->path.c_str()), 0);
+    }
+}
+
+}  // namespace
+
+TEST(convert_area, a_record_being_appended_in_two_writes_ends_the_run_and_is_no_failure)
+{
+    const area_directory area;
+    const file_bytes bytes = record_run(10, 0, PRIVACY_PRIVATE);
+    write_file(area.control_path(), bytes);
+    two_part_append append{area.control_path(), record(0, 10, PRIVACY_PRIVATE), 0, 10};
+    const process_ending ending = run_to_end([&] {
+        reset_console();
+        control_file_after_read(append_in_two_parts, &append);
+        convert_area(area.path().c_str(), MODE_PUBLIC);
+    });
+    EXPECT_TRUE(ending.returned);
+    EXPECT_EQ(ending.error_output, "");
+    // The record that was not whole at its turn is the other program's.
+    EXPECT_TRUE(read_file(area.control_path()) ==
+                records({converted(bytes, PRIVACY_PUBLIC), record(0, 10, PRIVACY_PRIVATE)}));
+}
+
+TEST(convert_area, a_file_renamed_over_the_control_file_during_the_run_fails_it)
+{
+    const area_directory area;
+    const file_bytes bytes = record_run(10, 0, PRIVACY_PRIVATE);
+    write_file(area.control_path(), bytes);
+    replacement replace{area.control_path(), 0, record_run(7, 0, PRIVACY_PRIVATE, 100)};
+    const process_ending ending = run_to_end([&] {
+        reset_console();
+        control_file_after_read(replace_at_read_5, &replace);
+        convert_area(area.path().c_str(), MODE_PUBLIC);
+    });
+    EXPECT_EQ(ending.status, 2);
+    EXPECT_EQ(ending.error_output,
+              "msgveil: " + area.control_path() + ": Replaced by another file during the run\n");
+    EXPECT_EQ(ending.events.back().value, 3500U) << "the convert-failed notice's siren";
+    // The file now in the area is as the other program left it.
+    EXPECT_TRUE(read_file(area.control_path()) == replace.new_file);
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "front/command_line.h"
-#include "front/control_file.h"
 #include "front/process_end.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
@@ -103,6 +102,25 @@ void note_open(const char* path)
             static_cast<ssize_t>(entry.size()));
 }
 
+}  // namespace
+
+// Every path the file layer is about to open, noted by a link-time double
+// (the target is linked with --wrap for it) and then opened as usual.
+int real_open_regular_file(const char* path,
+                           int* descriptor) __asm__("__real__Z17open_regular_filePKcPi");
+int noted_open_regular_file(const char* path,
+                            int* descriptor) __asm__("__wrap__Z17open_regular_filePKcPi");
+
+int noted_open_regular_file(const char* path, int* descriptor)
+{
+    if (observed_pipe >= 0) {
+        note_open(path);
+    }
+    return real_open_regular_file(path, descriptor);
+}
+
+namespace {
+
 [[noreturn]] void leave_child(int status)
 {
     // Straight out: the fuzzer's own exit handlers are not the child's.
@@ -146,7 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::close(pipe_ends[0]);
         observed_pipe = pipe_ends[1];
         require(::chdir(sandbox) == 0);
-        control_file_observe_opens(note_open);
         set_process_ender(leave_child);
         std::vector<char*> argv;
         argv.reserve(arguments.size() + 1);

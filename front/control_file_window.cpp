@@ -1,0 +1,171 @@
+#include "front/control_file_window.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "front/mapping_fault_guard.h"
+
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace {
+
+// Two megabytes: the largest page-cache folio fits inside one window, so the
+// decision to store through a window covers every folio it touches, while
+// the memory held stays small and fixed.
+constexpr std::int64_t WINDOW_SIZE = std::int64_t{2} * 1024 * 1024;
+constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
+static_assert(WINDOW_SIZE % RECORD_SIZE == 0, "no record straddles two windows");
+
+std::int64_t page_size()
+{
+    static const std::int64_t size = sysconf(_SC_PAGESIZE);
+    return size;
+}
+
+std::int64_t window_start_of(std::int64_t offset)
+{
+    return offset - offset % WINDOW_SIZE;
+}
+
+void give_up_mapping(control_file* file)
+{
+    window_drop(file);
+    file->mapping_failed = true;
+    refresh_size(file);
+}
+
+// Whether every page of the window up to the end of its records holds a
+// record that the forecast says will change. A page-cache folio can span
+// many pages, and a store through the mapping dirties the whole folio: only
+// a window that takes stores on every page may take them this way.
+bool every_page_takes_a_store(const control_file* file, std::int64_t records_end)
+{
+    if (file->forecast == nullptr || records_end <= file->window_start) {
+        return false;
+    }
+    const std::int64_t page = page_size();
+    for (std::int64_t page_start = file->window_start; page_start < records_end;
+         page_start += page) {
+        const std::int64_t page_end = std::min(page_start + page, records_end);
+        bool takes_a_store = false;
+        for (std::int64_t record = page_start; record < page_end && !takes_a_store;
+             record += RECORD_SIZE) {
+            const auto* bytes = file->window + (record - file->window_start);
+            takes_a_store =
+                file->forecast(*reinterpret_cast<const ctl_record*>(bytes), file->forecast_context);
+        }
+        if (!takes_a_store) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Maps the window over the offset, fills its page tables for reading in one
+// call (which dirties nothing), and, where every page will take a store,
+// makes them ready for stores in one more. The window may reach past the end
+// of the file: pages there come into use as the file grows.
+bool map_window(control_file* file, std::int64_t offset)
+{
+    window_drop(file);
+    const std::int64_t start = window_start_of(offset);
+    void* window = mmap(nullptr, static_cast<std::size_t>(WINDOW_SIZE), PROT_READ | PROT_WRITE,
+                        MAP_SHARED, file->descriptor, start);
+    if (window == MAP_FAILED) {
+        file->mapping_failed = true;
+        return false;
+    }
+    file->window = static_cast<unsigned char*>(window);
+    file->window_start = start;
+    file->window_ready_end = start;
+    mapping_guard_watch(file->window, static_cast<std::size_t>(WINDOW_SIZE));
+
+    const std::int64_t page = page_size();
+    const std::int64_t window_end = start + WINDOW_SIZE;
+    const std::int64_t in_file = std::clamp<std::int64_t>(file->known_size, start, window_end);
+    const std::int64_t pages_end = std::min(window_end, (in_file + page - 1) / page * page);
+    if (pages_end > start) {
+        // A failure only means that the pages fault one by one.
+        (void)madvise(file->window, static_cast<std::size_t>(pages_end - start),
+                      MADV_POPULATE_READ);
+    }
+    const std::int64_t records_end = in_file - (in_file - start) % RECORD_SIZE;
+    if (every_page_takes_a_store(file, records_end)) {
+        const std::int64_t ready_end = std::min(window_end, (records_end + page - 1) / page * page);
+        // Without the call (an older kernel) each page faults at its first
+        // store instead; any other failure leaves the stores to positioned
+        // writes, which get the file system's error code.
+        if (madvise(file->window, static_cast<std::size_t>(ready_end - start),
+                    MADV_POPULATE_WRITE) == 0 ||
+            errno == EINVAL) {
+            file->window_ready_end = records_end;
+        }
+    }
+    if (mapping_guard_faulted()) {
+        give_up_mapping(file);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void refresh_size(control_file* file)
+{
+    struct stat status {};
+    if (fstat(file->descriptor, &status) == 0) {
+        file->known_size = status.st_size;
+    }
+}
+
+void window_drop(control_file* file)
+{
+    if (file->window != nullptr) {
+        mapping_guard_watch(nullptr, 0);
+        munmap(file->window, static_cast<std::size_t>(WINDOW_SIZE));
+        file->window = nullptr;
+    }
+}
+
+bool window_read(control_file* file)
+{
+    if (file->mapping_failed) {
+        return false;
+    }
+    if ((file->window == nullptr || window_start_of(file->position) != file->window_start) &&
+        !map_window(file, file->position)) {
+        return false;
+    }
+    // A copy of a known size compiles to a few vector moves.
+    std::memcpy(file->as_read.data(), file->window + (file->position - file->window_start),
+                CTL_RECORD_SIZE);
+    if (mapping_guard_faulted()) {
+        give_up_mapping(file);
+        return false;
+    }
+    return true;
+}
+
+bool window_store(control_file* file, const unsigned char* after, const changed_bytes& changes)
+{
+    if (file->window == nullptr || file->read_start < file->window_start ||
+        file->read_start + RECORD_SIZE > file->window_ready_end) {
+        return false;
+    }
+    store_changed_bytes(file->window + (file->read_start - file->window_start), after, changes);
+    if (mapping_guard_faulted()) {
+        give_up_mapping(file);
+        return false;
+    }
+    return true;
+}

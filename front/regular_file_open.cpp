@@ -1,0 +1,43 @@
+#include "front/regular_file_open.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+int open_regular_file(const char* path, int* descriptor)
+{
+    struct stat status {};
+    if (stat(path, &status) != 0) {
+        return errno;
+    }
+    // Looked at before the open as well as after it, so that no FIFO or
+    // device is opened at all.
+    if (!S_ISREG(status.st_mode)) {
+        return S_ISDIR(status.st_mode) ? EISDIR : CONTROL_FILE_NOT_REGULAR;
+    }
+    const int opened = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) {
+        return errno;
+    }
+    if (fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(opened);
+        return CONTROL_FILE_NOT_REGULAR;
+    }
+    *descriptor = opened;
+    return 0;
+}
+
+long lease_break_milliseconds()
+{
+    long seconds = 45;  // the kernel's default
+    if (FILE* setting = std::fopen("/proc/sys/fs/lease-break-time", "re")) {
+        if (std::fscanf(setting, "%ld", &seconds) != 1 || seconds < 0) {
+            seconds = 45;
+        }
+        (void)std::fclose(setting);
+    }
+    return seconds * 1000;
+}

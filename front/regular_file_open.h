@@ -1,0 +1,16 @@
+// Opening the control file: only a regular file that exists, for reading and
+// writing, never a FIFO or a device (either could hang the run or never end).
+#pragma once
+
+// The error of a file that is there but is no regular file (a directory,
+// FIFO, socket or device), beside the errno values.
+constexpr int CONTROL_FILE_NOT_REGULAR = -1;
+
+// Opens the path without waiting for anything: a file on which another
+// program holds a lease fails with EWOULDBLOCK, and the attempt starts the
+// kernel's break of the lease. 0 and the descriptor, or the error.
+int open_regular_file(const char* path, int* descriptor);
+
+// How long the kernel lets a lease holder take to give the lease up before
+// it breaks the lease itself, in milliseconds.
+long lease_break_milliseconds();

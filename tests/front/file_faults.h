@@ -1,0 +1,23 @@
+// Faults of the control file layer that no real file system makes on cue,
+// and other programs' moves at an exact moment:
+// a link-time double around the layer's read, move back and write (the
+// test binary is linked with --wrap for them), so the product carries no
+// test seam. Unarmed, every call goes straight through.
+#pragma once
+
+enum control_file_fault {
+    FAULT_READ_FAILS,
+    FAULT_MOVE_BACK_FAILS,
+    FAULT_WRITE_FAILS,
+    FAULT_WRITE_SHORT,  // comes up half a record short, nothing of it stored
+};
+
+// The operation fails on its `call`-th call counted from now, with `error`
+// as its reason. One fault at a time; arming another forgets the first.
+void control_file_inject_fault(control_file_fault fault, long call, int error);
+// What another program does right after a read returns (it may append, or
+// rename a file over the path): called with the read's result.
+using after_read_hook = void (*)(long got, void* context);
+void control_file_after_read(after_read_hook hook, void* context);
+// Disarms the fault and the hook.
+void control_file_clear_faults();
