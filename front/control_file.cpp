@@ -292,7 +292,7 @@ const char* control_file_error_text(int error)
     case CONTROL_FILE_NOT_REGULAR:
         return "Not a regular file";
     case CONTROL_FILE_REPLACED:
-        return "Replaced by another file during the run";
+        return "Replaced during the run: the path no longer names the file converted";
     default:
         return std::strerror(error);
     }

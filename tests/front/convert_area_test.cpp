@@ -353,7 +353,8 @@ TEST(convert_area, a_file_renamed_over_the_control_file_during_the_run_fails_it)
     });
     EXPECT_EQ(ending.status, 2);
     EXPECT_EQ(ending.error_output,
-              "msgveil: " + area.control_path() + ": Replaced by another file during the run\n");
+              "msgveil: " + area.control_path() +
+                  ": Replaced during the run: the path no longer names the file converted\n");
     EXPECT_EQ(ending.events.back().value, 3500U) << "the convert-failed notice's siren";
     // The file now in the area is as the other program left it.
     EXPECT_TRUE(read_file(area.control_path()) == replace.new_file);

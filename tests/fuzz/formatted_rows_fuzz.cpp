@@ -56,14 +56,14 @@ struct directive {
 };
 
 constexpr directive directives[] = {
-    {"%d", 0},   {"%i", 0},   {"%u", 1},   {"%d", 0},  {"%5d", 0}, {"%-4d", 0}, {"%+d", 0},
-    {"%03i", 0}, {"% d", 0},  {"%.3d", 0}, {"%x", 1},  {"%X", 1},  {"%o", 1},   {"%c", 0},
-    {"%ld", 2},  {"%lu", 2},  {"%s", 3},   {"%.2s", 3}, {"%%", 4},  {"%hd", 0},  {"%hhu", 1},
+    {"%d", 0},   {"%i", 0},  {"%u", 1},   {"%d", 0},   {"%5d", 0}, {"%-4d", 0}, {"%+d", 0},
+    {"%03i", 0}, {"% d", 0}, {"%.3d", 0}, {"%x", 1},   {"%X", 1},  {"%o", 1},   {"%c", 0},
+    {"%ld", 2},  {"%lu", 2}, {"%s", 3},   {"%.2s", 3}, {"%%", 4},  {"%hd", 0},  {"%hhu", 1},
 };
 
 // Bytes that matter to the markup and to the reading of a row.
-constexpr char literal_bytes[] = {'/', '/', '/', 'Y', 'k', 'W', 'q', ' ', '#', '-', '1',
-                                  '\n', '\r', '\a', '\b', '\t', '\x1b', '\xff', '\xb0'};
+constexpr char literal_bytes[] = {'/', '/',  '/',  'Y',  'k',  'W',  'q',    ' ',    '#',   '-',
+                                  '1', '\n', '\r', '\a', '\b', '\t', '\x1b', '\xff', '\xb0'};
 
 std::string any_literal(fuzz_input& in)
 {
@@ -203,8 +203,8 @@ void write_formatted(text_window& window, const row_call& call, const format_cas
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
             if (general) {
-                general_printf(&window, call.alignment, call.row, call.background,
-                               call.foreground, format.markup, format.format.c_str(), a, b);
+                general_printf(&window, call.alignment, call.row, call.background, call.foreground,
+                               format.markup, format.format.c_str(), a, b);
             } else if (format.markup) {
                 win_printf(&window, call.alignment, call.row, call.background, call.foreground,
                            format.format.c_str(), a, b);
@@ -291,9 +291,9 @@ void do_step(text_window& window, const step& done, const std::vector<format_cas
                  done.call.foreground, done.text.c_str());
         return;
     case 13: {
-        const std::size_t cell = static_cast<std::size_t>(done.y) *
-                                     static_cast<std::size_t>(rectangle_width(window)) +
-                                 static_cast<std::size_t>(done.x);
+        const std::size_t cell =
+            static_cast<std::size_t>(done.y) * static_cast<std::size_t>(rectangle_width(window)) +
+            static_cast<std::size_t>(done.x);
         if (cell * 2 + 1 < rectangle_cells(window) * 2) {
             window.image[cell * 2 + (done.poked & 1U)] = done.poked;
         }

@@ -6,13 +6,13 @@
 #include "storage_support.h"
 
 inline constexpr awaited_mend ACCEPTED_STORES = {
-    false, "stores counted only once the file system has taken them (positioned writes and "
-           "fdatasync where write errors come late)"};
+    true, "stores counted only once the file system has taken them (positioned writes and "
+          "fdatasync where write errors come late)"};
 inline constexpr awaited_mend CHANGED_PAGES_ONLY = {
-    false, "only pages holding a byte that changes being made ready for stores"};
+    true, "only pages holding a byte that changes being made ready for stores"};
 inline constexpr awaited_mend PARTIAL_LAST_RECORD = {
-    false, "a partial record at the end being the end of the run, or read again whole"};
+    true, "a partial record at the end being the end of the run, or read again whole"};
 inline constexpr awaited_mend REPLACED_FILE_TOLD = {
-    false, "a control file renamed over mid-run being reported"};
+    true, "a control file renamed over mid-run being reported"};
 inline constexpr awaited_mend LEASE_WAITED_FOR = {
-    false, "the open waiting for another program's lease to be broken"};
+    true, "the open waiting for another program's lease to be broken"};

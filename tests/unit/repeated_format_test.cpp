@@ -73,8 +73,12 @@ TEST_F(repeated_format, what_changes_the_row_between_calls_is_written_over)
     const std::vector<std::function<void()>> changes = {
         [&] { win_puts(&window, WIN_PAD, 5, BLUE, WHITE, "something else"); },
         [&] { win_puts(&window, WIN_CENTER, 5, BLUE, WHITE, "Message # //Y41"); },
-        [&] { set_image_cell(window, 40, 10, {'x', 0x1E}); },
-        [&] { set_image_cell(window, 39, 10, {'4', 0x1F}); },
+        [&] {
+            set_image_cell(window, 40, 10, {'x', 0x1E});
+        },
+        [&] {
+            set_image_cell(window, 39, 10, {'4', 0x1F});
+        },
         [&] { win_clear_row(&window, 5, RED); },
         [&] { win_recolor(&window, GREEN, -1); },
         [&] { win_hide(&window); },
