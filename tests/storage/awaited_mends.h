@@ -10,6 +10,8 @@ inline constexpr awaited_mend ACCEPTED_STORES = {
           "fdatasync where write errors come late)"};
 inline constexpr awaited_mend CHANGED_PAGES_ONLY = {
     true, "only pages holding a byte that changes being made ready for stores"};
+inline constexpr awaited_mend JUDGED_WHEN_DUE = {
+    true, "each record judged on what the file holds when its turn comes, after any hold"};
 inline constexpr awaited_mend PARTIAL_LAST_RECORD = {
     true, "a partial record at the end being the end of the run, or read again whole"};
 inline constexpr awaited_mend REPLACED_FILE_TOLD = {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "awaited_mends.h"
 #include "front/control_record.h"
 #include "storage_support.h"
 
@@ -70,4 +74,88 @@ TEST(held_up_run, records_changed_ahead_of_a_held_run_are_judged_as_they_then_ar
                                   << first_private;
     EXPECT_TRUE(one_record(after, passed_over) == passed_over_record)
         << "the record passed over ahead of the held run was written";
+}
+
+namespace {
+
+// Public records with one private record every 4 MiB, 1 MiB into its
+// stretch. Where nothing is stored for long, how far a run has come does not
+// show in the file; so every other private record marks the way, and from
+// the time between two markers the test holds the run at a chosen point of
+// the stretch before the private record that follows a marker, which
+// another program then passes over.
+constexpr long STRETCH_RECORDS = 32768;
+constexpr long PRIVATE_IN_STRETCH = 8191;
+constexpr long MARKER_EVERY = 2 * STRETCH_RECORDS;
+// Where, in the time from a marker to the next, the holds fall: in the
+// last quarter before the record passed over, where a read-ahead of up to
+// a megabyte has taken that record in already.
+constexpr std::array<double, 3> HOLD_POINTS = {0.40, 0.44, 0.48};
+
+bool private_in_stretch(long record)
+{
+    return record % STRETCH_RECORDS == PRIVATE_IN_STRETCH;
+}
+
+}  // namespace
+
+TEST(held_up_run, a_record_passed_over_while_the_run_is_held_is_never_written)
+{
+    if (still_waiting(JUDGED_WHEN_DUE)) {
+        GTEST_SKIP() << "waits for " << JUDGED_WHEN_DUE.what;
+    }
+    const area_directory area;
+    ASSERT_TRUE(make_area(area.path(), AREA_RECORDS, {"--privacy", "public"}));
+    mapped_control_file file(area.control_path());
+    ASSERT_TRUE(file.mapped());
+    for (long record = PRIVATE_IN_STRETCH; record < file.records(); record += STRETCH_RECORDS) {
+        file.at(record, PRIVACY_OFFSET) = PRIVACY_PRIVATE;
+    }
+    const auto converted_at = [&file](long record) {
+        return file.at(record, PRIVACY_OFFSET) == PRIVACY_PUBLIC;
+    };
+
+    std::vector<long> passed_over;
+    background_program run = start_program({msgveil_program(), "/PUBLIC", area.path()});
+    using clock = std::chrono::steady_clock;
+    clock::time_point last_marker_time;
+    clock::duration between_markers{};
+    for (long marker = PRIVATE_IN_STRETCH; marker + STRETCH_RECORDS < file.records();
+         marker += MARKER_EVERY) {
+        if (!wait_until([&] { return converted_at(marker); }, std::chrono::seconds(60))) {
+            break;
+        }
+        const clock::time_point now = clock::now();
+        if (marker > PRIVATE_IN_STRETCH) {
+            between_markers = now - last_marker_time;
+        }
+        last_marker_time = now;
+        if (marker < PRIVATE_IN_STRETCH + 2 * MARKER_EVERY) {
+            continue;  // the time between markers is not known yet
+        }
+        const double point = HOLD_POINTS.at(passed_over.size() % HOLD_POINTS.size());
+        std::this_thread::sleep_until(
+            now + std::chrono::duration_cast<clock::duration>(between_markers * point));
+        const long ahead = marker + STRETCH_RECORDS;
+        if (!hold_program(run.pid)) {
+            break;  // the run has ended
+        }
+        if (!converted_at(ahead)) {
+            file.at(ahead, 0) = STATUS_PASSED_OVER;
+            passed_over.push_back(ahead);
+        }
+        kill(run.pid, SIGCONT);
+    }
+    const program_run ended = finish_program(&run);
+    EXPECT_EQ(ended.status, 0) << ended.error_output;
+    ASSERT_FALSE(passed_over.empty()) << "the run ended before it could be held";
+    for (const long record : passed_over) {
+        EXPECT_EQ(file.at(record, PRIVACY_OFFSET), PRIVACY_PRIVATE)
+            << "record " << record << ", passed over during a hold, was written";
+    }
+    for (long record = 1; record < file.records(); ++record) {
+        if (private_in_stretch(record) && file.at(record, 0) != STATUS_PASSED_OVER) {
+            EXPECT_EQ(file.at(record, PRIVACY_OFFSET), PRIVACY_PUBLIC) << record;
+        }
+    }
 }
