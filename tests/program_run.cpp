@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ std::string contents(int descriptor)
 
 }  // namespace
 
-program_run run_program(const std::vector<std::string>& arguments)
+background_program start_program(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -46,30 +47,48 @@ program_run run_program(const std::vector<std::string>& arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    const int output = temporary_file();
-    const int error_output = temporary_file();
+    background_program program;
+    program.output = temporary_file();
+    program.error_output = temporary_file();
+    if (program.output < 0 || program.error_output < 0 || arguments.empty()) {
+        return program;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, program.output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, program.error_output, STDERR_FILENO);
+    pid_t child = -1;
+    if (::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        program.pid = child;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return program;
+}
+
+program_run finish_program(background_program* program)
+{
     program_run run{127, {}, {}};
-    if (output >= 0 && error_output >= 0 && !arguments.empty()) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, error_output, STDERR_FILENO);
-        pid_t child = 0;
-        const int spawned =
-            ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
+    if (program->pid > 0) {
+        (void)::kill(program->pid, SIGCONT);
         int status = 0;
         pid_t waited = -1;
-        while (spawned == 0 && (waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        while ((waited = ::waitpid(program->pid, &status, 0)) < 0 && errno == EINTR) {
         }
-        if (waited == child) {
+        if (waited == program->pid) {
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
     }
-    run.output = contents(output);
-    run.error_output = contents(error_output);
+    run.output = contents(program->output);
+    run.error_output = contents(program->error_output);
+    *program = background_program{};
     return run;
+}
+
+program_run run_program(const std::vector<std::string>& arguments)
+{
+    background_program program = start_program(arguments);
+    return finish_program(&program);
 }
 
 std::string msgveil_program()

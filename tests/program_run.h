@@ -2,6 +2,8 @@
 // script would run them, tmux and the shell for the terminal tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,18 @@ struct program_run {
 // for it to end. Standard input is /dev/null; standard output and standard
 // error go to files, so neither is a terminal, and come back whole.
 program_run run_program(const std::vector<std::string>& arguments);
+
+// The same in two steps, for a test that works beside the program while it
+// runs: pid is -1 when it could not be started.
+struct background_program {
+    pid_t pid = -1;
+    int output = -1;
+    int error_output = -1;
+};
+background_program start_program(const std::vector<std::string>& arguments);
+// Waits for the program to end; a program stopped with SIGSTOP is let go
+// first, or the wait would never end.
+program_run finish_program(background_program* program);
 
 // The programs of this build.
 std::string msgveil_program();

@@ -88,8 +88,8 @@ std::string_view number_text(long long number, std::array<char, 24>& buffer)
 {
     // Every number here is an int or an unsigned: 32 bits hold its magnitude.
     const bool negative = number < 0;
-    std::uint32_t magnitude = negative ? 0U - static_cast<std::uint32_t>(number)
-                                       : static_cast<std::uint32_t>(number);
+    std::uint32_t magnitude =
+        negative ? 0U - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
     std::size_t at = buffer.size();
     while (magnitude >= 100) {
         const std::size_t pair = 2 * static_cast<std::size_t>(magnitude % 100);
@@ -112,8 +112,7 @@ std::string_view number_text(long long number, std::array<char, 24>& buffer)
 }
 
 // The text that vsnprintf makes into the writers' buffer, cut as it cuts.
-std::size_t compose_text(const number_format& format, std::string_view number,
-                         formatted_text& text)
+std::size_t compose_text(const number_format& format, std::string_view number, formatted_text& text)
 {
     std::size_t length = 0;
     const auto append = [&](const char* bytes, std::size_t count) {
@@ -201,8 +200,7 @@ void remember(remembered_row& last, text_window* window, std::int16_t alignment,
         format.prefix_length + number_length > length) {
         return;
     }
-    const int before =
-        cells_of(text.data(), format.prefix_length, style == text_style::markup);
+    const int before = cells_of(text.data(), format.prefix_length, style == text_style::markup);
     const int number_cell = placement.lead + before;
     if (before < 0 ||
         number_cell + static_cast<int>(number_length) > placement.lead + placement.written) {
@@ -233,9 +231,9 @@ bool row_as_remembered(const remembered_row& last, const text_window* window,
                        std::size_t number_length)
 {
     return last.valid && last.format_serial == format.serial && last.window == window &&
-           same_record(*window, last.record) && last.alignment == alignment &&
-           last.row == row && last.background == background && last.foreground == foreground &&
-           last.style == style && last.number_length == number_length &&
+           same_record(*window, last.record) && last.alignment == alignment && last.row == row &&
+           last.background == background && last.foreground == foreground && last.style == style &&
+           last.number_length == number_length &&
            std::memcmp(span_start(*window, row, last), last.cells.data(),
                        2 * static_cast<std::size_t>(last.span_cells)) == 0;
 }
@@ -272,8 +270,8 @@ void write_number_row(text_window* window, std::int16_t alignment, std::int16_t 
     std::array<char, 24> buffer;
     const std::string_view digits = number_text(number, buffer);
     remembered_row& last = last_row;
-    if (window != nullptr && row_as_remembered(last, window, alignment, row, background,
-                                               foreground, style, format, digits.size())) {
+    if (window != nullptr && row_as_remembered(last, window, alignment, row, background, foreground,
+                                               style, format, digits.size())) {
         // Digits of the same count only change characters; writing the
         // unchanged ones again costs less than telling them apart.
         const auto number_offset = 2 * static_cast<std::size_t>(last.number_cell - last.span_first);

@@ -36,9 +36,9 @@ TEST(held_up_run, records_changed_ahead_of_a_held_run_are_judged_as_they_then_ar
     ASSERT_TRUE(file.mapped());
 
     background_program run = start_program({msgveil_program(), "/PUBLIC", area.path()});
-    const bool under_way = wait_until(
-        [&file] { return file.at(CONVERTED_BEFORE_HOLD, PRIVACY_OFFSET) == PRIVACY_PUBLIC; },
-        std::chrono::seconds(60));
+    const bool under_way = eventually(
+        [&file] { return file.at(CONVERTED_BEFORE_HOLD, PRIVACY_OFFSET) == PRIVACY_PUBLIC; }, 60,
+        std::chrono::milliseconds(1));
     const bool held = under_way && hold_program(run.pid);
     if (!held) {
         const program_run ended = finish_program(&run);

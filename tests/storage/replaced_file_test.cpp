@@ -36,9 +36,9 @@ TEST(replaced_file, a_file_renamed_over_the_control_file_mid_run_fails_the_run)
 
     background_program run = start_program({msgveil_program(), "/PUBLIC", area.path()});
     const bool held =
-        wait_until(
+        eventually(
             [&file] { return file.at(CONVERTED_BEFORE_HOLD, PRIVACY_OFFSET) == PRIVACY_PUBLIC; },
-            std::chrono::seconds(60)) &&
+            60, std::chrono::milliseconds(1)) &&
         hold_program(run.pid);
     EXPECT_TRUE(held) << "the run could not be held mid-way";
     EXPECT_EQ(std::rename(replacement.c_str(), area.control_path().c_str()), 0);

@@ -31,26 +31,6 @@ bool still_waiting(const awaited_mend& mend)
 
 namespace {
 
-int temporary_file()
-{
-    char path[] = "/tmp/msgveil-storage-run-XXXXXX";
-    const int descriptor = mkstemp(path);
-    unlink(path);
-    return descriptor;
-}
-
-std::string contents(int descriptor)
-{
-    std::string text;
-    lseek(descriptor, 0, SEEK_SET);
-    char buffer[4096];
-    for (ssize_t got = 0; (got = read(descriptor, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(descriptor);
-    return text;
-}
-
 // The state letter of /proc/PID/stat: R, S, T, Z and the like; 0 when gone.
 char process_state(pid_t pid)
 {
@@ -82,55 +62,17 @@ bool mount_listed(const std::string& mount_point)
 
 }  // namespace
 
-background_program start_program(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> vector;
-    vector.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments) {
-        vector.push_back(const_cast<char*>(argument.c_str()));
-    }
-    vector.push_back(nullptr);
-    background_program program;
-    program.output = temporary_file();
-    program.error_output = temporary_file();
-    (void)std::fflush(nullptr);
-    program.pid = fork();
-    if (program.pid == 0) {
-        const int nothing = open("/dev/null", O_RDONLY);
-        dup2(nothing, STDIN_FILENO);
-        dup2(program.output, STDOUT_FILENO);
-        dup2(program.error_output, STDERR_FILENO);
-        execv(vector[0], vector.data());
-        _exit(127);
-    }
-    return program;
-}
-
-program_run finish_program(background_program* program)
-{
-    int status = 0;
-    // A held program is let go first, or the wait would never end.
-    kill(program->pid, SIGCONT);
-    waitpid(program->pid, &status, 0);
-    program_run run{};
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.output = contents(program->output);
-    run.error_output = contents(program->error_output);
-    *program = background_program{};
-    return run;
-}
-
 bool hold_program(pid_t pid)
 {
     if (kill(pid, SIGSTOP) != 0) {
         return false;
     }
-    return wait_until(
+    return eventually(
                [pid] {
                    const char state = process_state(pid);
                    return state == 'T' || state == 'Z' || state == '\0';
                },
-               std::chrono::seconds(5)) &&
+               5, std::chrono::milliseconds(1)) &&
            process_state(pid) == 'T';
 }
 
@@ -169,18 +111,6 @@ bool make_area(const std::string& directory, long records, const std::vector<std
     arguments.push_back(directory);
     arguments.push_back(std::to_string(records));
     return run_tool(arguments);
-}
-
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 unsigned char record_byte(const file_bytes& bytes, long record, std::size_t offset)
@@ -405,8 +335,8 @@ fuse_file_system::fuse_file_system(const std::string& within, const std::vector<
     close(started.output);
     close(started.error_output);
     mounted =
-        wait_until([this] { return mount_listed(mount_point) || process_state(server) == 'Z'; },
-                   std::chrono::seconds(10));
+        eventually([this] { return mount_listed(mount_point) || process_state(server) == 'Z'; }, 10,
+                   std::chrono::milliseconds(1));
     mounted = mounted && mount_listed(mount_point);
     if (!mounted) {
         unavailable = "the FUSE server did not mount " + mount_point;

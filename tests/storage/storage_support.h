@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "area_fixture.h"
+#include "eventually.h"
 #include "program_run.h"
 
 // ---- Mends still to come ---------------------------------------------------
@@ -29,16 +30,7 @@ bool still_waiting(const awaited_mend& mend);
 
 // ---- Programs -------------------------------------------------------------
 
-// A program started in the background, with standard input on /dev/null and
-// standard output and standard error going to files.
-struct background_program {
-    pid_t pid = -1;
-    int output = -1;
-    int error_output = -1;
-};
-background_program start_program(const std::vector<std::string>& arguments);
-// Waits for the program to end.
-program_run finish_program(background_program* program);
+// Programs start in the background with start_program (program_run.h).
 // Stops the program with SIGSTOP and returns once it is stopped (true), or
 // gives up after a few seconds.
 bool hold_program(pid_t pid);
@@ -53,8 +45,7 @@ bool run_tool(const std::vector<std::string>& arguments);
 bool make_area(const std::string& directory, long records,
                const std::vector<std::string>& options = {});
 
-// Calls the condition until it holds (true) or the time is up (false).
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+// Waits are bounded, with eventually (eventually.h).
 
 // ---- Control files --------------------------------------------------------
 

@@ -106,18 +106,6 @@ std::string tmux_session::path(const std::string& name) const
     return directory_ + "/" + name;
 }
 
-bool eventually(const std::function<bool()>& holds, double seconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 bool tmux_session::wait_for_file(const std::string& name, double seconds) const
 {
     return eventually([&] { return std::filesystem::exists(path(name)); }, seconds);

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "eventually.h"
 #include "program_run.h"
-
-// Whether the condition comes to hold within the time, looking again and
-// again.
-bool eventually(const std::function<bool()>& holds, double seconds);
 
 // Single quotes for the shell.
 std::string shell_quoted(const std::string& text);
