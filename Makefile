@@ -6,7 +6,7 @@ PREFIX ?= /usr/local
 # More options for every configure, such as -DCMAKE_CXX_COMPILER=clang++.
 CMAKE_ARGS ?=
 
-.PHONY: all test demo bench install uninstall lint format format-check fuzz fuzz-build fuzz-smoke fuzz-run clean
+.PHONY: all examples test demo bench install uninstall lint format format-check fuzz fuzz-build fuzz-smoke fuzz-run clean
 
 # The program and its tools; neither GoogleTest nor tmux is needed.
 # BUILD_SHARED_LIBS=ON adds the shared textwin library to the static one.
@@ -14,6 +14,11 @@ all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMSGVEIL_TESTS=OFF \
 		$(if $(BUILD_SHARED_LIBS),-DBUILD_SHARED_LIBS=$(BUILD_SHARED_LIBS)) $(CMAKE_ARGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The window library's example programs, in $(BUILD_DIR)/examples.
+examples:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMSGVEIL_EXAMPLES=ON $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target progress message_box menu
 
 # The tests run on a separate tree built with the sanitizers, which halt on
 # their first report.

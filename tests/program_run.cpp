@@ -120,3 +120,8 @@ std::string end_early_program()
 {
     return END_EARLY_PROGRAM;
 }
+
+std::string example_program(const std::string& name)
+{
+    return std::string(EXAMPLES_DIRECTORY) + "/" + name;
+}
