@@ -21,8 +21,8 @@ void on_bus_error(int signal_number, siginfo_t* info, void*)
     auto* address = static_cast<unsigned char*>(info->si_addr);
     if (info->si_code > 0 && address >= watched_begin && address < watched_end) {
         const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        void* page_start =
-            reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
+        unsigned char* page_start =
+            address - (reinterpret_cast<std::uintptr_t>(address) & (page - 1));
         // The faulting access runs again on the zeros when this returns.
         if (mmap(page_start, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
                  -1, 0) != MAP_FAILED) {

@@ -27,14 +27,17 @@ void set_privacy(ctl_record* record, unsigned char privacy)
     std::memcpy(lane_bytes, &lane, sizeof lane);
 }
 
-// Each byte value at its own index: a context that outlives the run.
-constexpr std::array<unsigned char, 256> every_byte = [] {
+constexpr std::array<unsigned char, 256> byte_values()
+{
     std::array<unsigned char, 256> bytes{};
     for (std::size_t value = 0; value < bytes.size(); ++value) {
         bytes[value] = static_cast<unsigned char>(value);
     }
     return bytes;
-}();
+}
+
+// Each byte value at its own index: a context that outlives the run.
+constexpr std::array<unsigned char, 256> every_byte = byte_values();
 
 bool passed_over(const ctl_record& record)
 {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 int open_regular_file(const char* path, int* descriptor)
 {
@@ -34,8 +36,13 @@ long lease_break_milliseconds()
 {
     long seconds = 45;  // the kernel's default
     if (FILE* setting = std::fopen("/proc/sys/fs/lease-break-time", "re")) {
-        if (std::fscanf(setting, "%ld", &seconds) != 1 || seconds < 0) {
-            seconds = 45;
+        std::array<char, 32> text{};
+        if (std::fgets(text.data(), text.size(), setting) != nullptr) {
+            char* end = nullptr;
+            const long read = std::strtol(text.data(), &end, 10);
+            if (end != text.data() && read >= 0) {
+                seconds = read;
+            }
         }
         (void)std::fclose(setting);
     }

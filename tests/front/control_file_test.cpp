@@ -203,7 +203,7 @@ TEST(control_file, each_record_is_judged_on_what_the_file_holds_at_its_turn)
         records({record_run(5000, 0, PRIVACY_PUBLIC), record(0, 5000, PRIVACY_PRIVATE),
                  record_run(5000, 0, PRIVACY_PUBLIC, 5001)});
     file_bytes made_passed_over = passed_over_later;
-    made_passed_over[5000 * 128] = STATUS_PASSED_OVER;
+    made_passed_over[std::size_t{5000} * 128] = STATUS_PASSED_OVER;
     const stale_case cases[] = {
         {"made private ahead", record_run(20000, 0, PRIVACY_PUBLIC), 100,
          [](const std::string& path) {
@@ -253,7 +253,7 @@ TEST(control_file, a_store_keeps_the_bytes_beside_it_and_never_lengthens_the_fil
             file_bytes expected = bytes;
             if (cut) {
                 ASSERT_EQ(truncate(area.control_path().c_str(), 10 * 128 + 100), 0);
-                expected.resize(10 * 128 + 100);
+                expected.resize(std::size_t{10} * 128 + 100);
             } else {
                 write_elsewhere(area.control_path(), 10 * 128 + 117, {0x11});
                 write_elsewhere(area.control_path(), 10 * 128 + 119, {0x33});

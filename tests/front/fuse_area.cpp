@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "program_run.h"
+
 namespace {
 
 constexpr long FUSE_MAGIC = 0x65735546;
@@ -17,8 +19,7 @@ constexpr const char* PYTHON = "/usr/bin/python3";
 
 bool python_has_fuse()
 {
-    const std::string check = std::string(PYTHON) + " -c 'import fuse' > /dev/null 2>&1";
-    return std::system(check.c_str()) == 0;
+    return run_program({PYTHON, "-c", "import fuse"}).status == 0;
 }
 
 bool is_fuse_mount(const std::string& path)
@@ -56,7 +57,7 @@ fuse_area::fuse_area(const area_directory& within, const file_bytes& control_byt
     for (int tries = 0; tries < 500 && !mounted; ++tries) {
         mounted = is_fuse_mount(mount_point);
         if (!mounted) {
-            const timespec pause{0, 10 * 1000 * 1000};
+            const timespec pause{0, 10L * 1000 * 1000};
             nanosleep(&pause, nullptr);
         }
     }

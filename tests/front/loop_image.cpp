@@ -5,31 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
-namespace {
+#include "program_run.h"
 
-// The first line of a command's output.
-std::string output_of(const std::string& command)
+int loop_image::truncate_image() const
 {
-    std::string line;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer{};
-        if (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-            line = buffer.data();
-        }
-        pclose(pipe);
+    const int image = open(image_path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    const int result = image >= 0 ? ftruncate(image, off_t{64} * 1024 * 1024) : -1;
+    if (image >= 0) {
+        close(image);
     }
-    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) {
-        line.pop_back();
-    }
-    return line;
+    return result;
 }
-
-}  // namespace
 
 loop_image::loop_image(const area_directory& within)
     : image_path(within.path() + "/ext4.img"), mount_point(within.path() + "/ext4")
@@ -38,14 +26,13 @@ loop_image::loop_image(const area_directory& within)
         unavailable = "a loop device needs the superuser";
         return;
     }
-    const std::string make =
-        "truncate -s 64M " + image_path + " && mkfs.ext4 -q -F " + image_path + " > /dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) {
+    if (truncate_image() != 0 || run_program({"mkfs.ext4", "-q", "-F", image_path}).status != 0) {
         unavailable = "no ext4 image could be made (mkfs.ext4)";
         return;
     }
-    device = output_of("losetup -f --show " + image_path + " 2>/dev/null");
-    if (device.empty()) {
+    const program_run set_up = run_program({"losetup", "-f", "--show", image_path});
+    device = set_up.output.substr(0, set_up.output.find('\n'));
+    if (set_up.status != 0 || device.empty()) {
         unavailable = "no loop device could be set up (losetup)";
         return;
     }
@@ -63,7 +50,7 @@ loop_image::~loop_image()
         umount2(mount_point.c_str(), 0);
     }
     if (!device.empty()) {
-        (void)std::system(("losetup -d " + device).c_str());
+        (void)run_program({"losetup", "-d", device});
     }
 }
 

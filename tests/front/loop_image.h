@@ -23,6 +23,7 @@ public:
     std::string unavailable;
 
 private:
+    int truncate_image() const;  // a sparse file of 64 MiB: 0, or -1
     std::string image_path;
     std::string mount_point;
     std::string device;
