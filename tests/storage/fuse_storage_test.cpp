@@ -14,8 +14,9 @@
 namespace {
 
 constexpr long AREA_RECORDS = 40000;  // more than one 2 MiB window
-// Far enough in for the run to be well under way, short of its end.
-constexpr const char* BYTES_STORED_BEFORE_FAULT = "10000";
+// Far enough in for the run to be well under way, past the first 2 MiB of
+// the file (so that stores were kept once already), short of its end.
+constexpr const char* BYTES_STORED_BEFORE_FAULT = "20000";
 
 }  // namespace
 
