@@ -122,7 +122,7 @@ TEST(held_up_run, a_record_passed_over_while_the_run_is_held_is_never_written)
     clock::duration between_markers{};
     for (long marker = PRIVATE_IN_STRETCH; marker + STRETCH_RECORDS < file.records();
          marker += MARKER_EVERY) {
-        if (!wait_until([&] { return converted_at(marker); }, std::chrono::seconds(60))) {
+        if (!eventually([&] { return converted_at(marker); }, 60, std::chrono::milliseconds(1))) {
             break;
         }
         const clock::time_point now = clock::now();
