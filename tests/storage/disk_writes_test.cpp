@@ -108,13 +108,15 @@ TEST(disk_writes, a_run_that_changes_one_record_of_a_reflinked_copy_unshares_a_f
     if (still_waiting(CHANGED_PAGES_ONLY)) {
         GTEST_SKIP() << "waits for " << CHANGED_PAGES_ONLY.what;
     }
+    std::string unavailable;
     for (const char* type : {"xfs", "btrfs"}) {
         SCOPED_TRACE(type);
         const area_directory area;
         // mkfs.xfs makes nothing under 300 MiB; the image is sparse.
         const loop_file_system disk(area.path(), type, 320);
         if (!disk.unavailable.empty()) {
-            std::cout << "[  SKIPPED ] " << type << ": " << disk.unavailable << '\n';
+            unavailable +=
+                std::string(unavailable.empty() ? "" : "; ") + type + ": " + disk.unavailable;
             continue;
         }
         const std::string original = disk.path() + "/original";
@@ -139,5 +141,8 @@ TEST(disk_writes, a_run_that_changes_one_record_of_a_reflinked_copy_unshares_a_f
         constexpr long long few_kilobytes = 16LL * 1024;
         EXPECT_LE(unshared_bytes(control_path), few_kilobytes);
         expect_one_record_converted(control_path, before);
+    }
+    if (!unavailable.empty()) {
+        GTEST_SKIP() << unavailable;
     }
 }
