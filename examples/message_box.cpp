@@ -22,8 +22,9 @@ int main(int argc, char** argv)
 
     const int left = 40 - width / 2 - 3;
     text_window box{};
-    if (win_create(&box, static_cast<std::int16_t>(left), 1, static_cast<std::int16_t>(left + width + 5),
-                   7, RED, WHITE, BORDER_DOUBLE, SHADOW_DIM) != 0) {
+    if (win_create(&box, static_cast<std::int16_t>(left), 1,
+                   static_cast<std::int16_t>(left + width + 5), 7, RED, WHITE, BORDER_DOUBLE,
+                   SHADOW_DIM) != 0) {
         return 1;
     }
     win_puts(&box, WIN_CENTER, 0, -1, YELLOW, " Message ");

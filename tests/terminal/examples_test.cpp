@@ -14,14 +14,13 @@ namespace {
 void start_example(tmux_session& session, const std::string& name, const std::string& arguments)
 {
     ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(example_program(name)) + " " +
-                              arguments + " 2>stderr\n" + keep_status("status") +
-                              report_and_stay));
+                              arguments + " 2>stderr\n" + keep_status("status") + report_and_stay));
 }
 
 bool pane_comes_to_hold(const tmux_session& session, const std::string& text)
 {
-    return eventually(
-        [&] { return pane_text(session, 80, 25).find(text) != std::string::npos; }, 20);
+    return eventually([&] { return pane_text(session, 80, 25).find(text) != std::string::npos; },
+                      20);
 }
 
 void expect_ended_with(const tmux_session& session, const std::string& status)

@@ -70,3 +70,18 @@ TEST(keyboard_input, typed_keys_arrive_as_dos_codes_and_are_not_echoed)
     EXPECT_EQ(screen.find("xy"), std::string::npos) << screen;
     expect_terminal_given_back(session, "stty");
 }
+
+// Raw input takes Ctrl-C as a byte; the console raises the signal itself,
+// so that it ends the program as it would at any other time, the terminal
+// given back first.
+TEST(keyboard_input, ctrl_c_while_waiting_ends_the_program_by_the_signal)
+{
+    tmux_session session(80, 25);
+    ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
+                              " 2>stderr\n" + keep_status("status") + report_and_stay));
+    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+    session.type_keys("C-c");
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "130\n");
+    expect_terminal_given_back(session, "stty");
+}
