@@ -34,7 +34,13 @@ void frame_keeper::keep()
             return;
         }
         // A frame came at most one interval before the change that asked.
-        std::this_thread::sleep_for(std::chrono::milliseconds(frame_interval_milliseconds));
+        // The wait ends early when the keeper is stopped, so that the end of
+        // a program does not wait out the interval.
+        {
+            std::unique_lock<std::mutex> lock(pause_);
+            (void)wake_.wait_for(lock, std::chrono::milliseconds(frame_interval_milliseconds),
+                                 [this] { return stopping_.load(); });
+        }
         const std::lock_guard<std::mutex> guard(drawing_);
         if (stopping_.load()) {
             return;
@@ -51,7 +57,11 @@ void frame_keeper::stop()
         stopping_.store(true);
         return;
     }
-    stopping_.store(true);
+    {
+        const std::lock_guard<std::mutex> lock(pause_);
+        stopping_.store(true);
+    }
+    wake_.notify_one();
     asked_.store(true);
     asked_.notify_one();
     thread_.join();

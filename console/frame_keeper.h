@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -44,6 +45,9 @@ private:
 
     void (*draw_held_back_)();
     std::mutex drawing_;
+    // The keeper's pause before it draws, which stop cuts short.
+    std::mutex pause_;
+    std::condition_variable wake_;
     std::atomic<bool> asked_ = false;
     std::atomic<bool> stopping_ = false;
     std::thread thread_;
