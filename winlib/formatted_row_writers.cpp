@@ -23,9 +23,15 @@ void write_formatted(text_window* window, std::int16_t alignment, std::int16_t r
                             arguments);
         return;
     }
-    const long long number = conversion_of(*known) == number_conversion::unsigned_decimal
-                                 ? static_cast<long long>(va_arg(arguments, unsigned))
-                                 : static_cast<long long>(va_arg(arguments, int));
+    long long number = 0;
+    // The branches read arguments of different types, which the check of
+    // cloned branches does not tell apart.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
+    if (conversion_of(*known) == number_conversion::unsigned_decimal) {
+        number = va_arg(arguments, unsigned);
+    } else {
+        number = va_arg(arguments, int);
+    }
     write_number_row(window, alignment, row, background, foreground, style, *known, number);
 }
 

@@ -100,8 +100,9 @@ std::string_view number_text(long long number, std::array<char, 24>& buffer)
     }
     if (magnitude >= 10) {
         at -= 2;
-        buffer[at] = digit_pairs[2 * magnitude];
-        buffer[at + 1] = digit_pairs[2 * magnitude + 1];
+        const std::size_t pair = 2 * static_cast<std::size_t>(magnitude);
+        buffer[at] = digit_pairs[pair];
+        buffer[at + 1] = digit_pairs[pair + 1];
     } else {
         buffer[--at] = static_cast<char>('0' + magnitude);
     }
@@ -150,7 +151,7 @@ struct remembered_row {
     // text, and with WIN_PAD the blanks after it; the row's others it left.
     int span_first = 0;
     int span_cells = 0;
-    std::array<unsigned char, 2 * widest_row> cells{};  // the span as written
+    std::array<unsigned char, std::size_t{2} * widest_row> cells{};  // the span as written
 };
 
 remembered_row last_row;

@@ -68,7 +68,7 @@ TEST(frame_throttle, slow_changes_after_fast_ones_are_shown_again_soon)
     run slow;
     change_many(throttle, slow, 200, 1, 50, clock);
     ASSERT_FALSE(slow.frames.empty());
-    EXPECT_LE(slow.frames.front() - 1000 - 100'000 / 4000 * 4,
+    EXPECT_LE(slow.frames.front() - std::int64_t{1000 + 100'000 / 4000 * 4},
               static_cast<std::int64_t>(widest_look_stride) * 50);
     EXPECT_GE(slow.frames.size(), 200U - widest_look_stride);
     EXPECT_EQ(slow.frames.back(), clock);
