@@ -1,167 +1,82 @@
-// The converter's speed against references measured in the same run.
+// The converter's speed against references measured in the same rounds.
 //
 //   msgveil_benchmark --msgveil PATH --direct-port PATH --make-area PATH
-//                     --work DIRECTORY [--sizes N,N,...] [--runs N]
+//                     --work DIRECTORY [--sizes N,N,...] [--rounds N]
+//                     [--python PATH] [--script PATH] [--cpu N]
 //
 // For every size and workload (W1: every record to change, W2: a second run
 // with nothing to change, W3: every seventh record passed over) it makes an
-// area, then times, each at least --runs times and as a median:
-// - the file layer alone, driven by the converter's loop without a window,
-//   against a bulk pass over the same file in 1 MiB chunks (read and write
-//   back for W1 and W3, read alone for W2);
-// - msgveil with its output redirected, against the same program built on a
-//   direct port of the file services (one system call per file call);
-// - msgveil in a pseudo-terminal of 80 x 25, against the redirected run, and
-//   the bytes it wrote to the terminal;
-// and the peak resident memory of every msgveil run. Last, in a
-// pseudo-terminal too, one progress line written with win_printf on the
-// shown status window against a bare vsnprintf of the same text.
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
+// area and runs rounds of eight commands, each a process of its own pinned
+// to one CPU, in an order that turns by one every round:
+// - msgveil with its output redirected (the whole run), and in a
+//   pseudo-terminal of 80 x 25;
+// - the direct port (msgveil on file services of one system call a call);
+// - the Python mapping script;
+// - the bulk pass (read and write back in 1 MiB chunks), the read-only pass,
+//   the mapped pass made ready for stores, and the file layer alone.
+// Every figure is a ratio of two commands of the same round; the report gives
+// the median and the quartiles of those ratios. Then, in a pseudo-terminal,
+// the progress line written with win_printf against a bare vsnprintf, in
+// rounds of their own; and the cost of a positioned one-byte write and of the
+// first store to a mapped page.
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/console_control.h"
-#include "front/control_file.h"
-#include "front/record_conversion.h"
-#include "front/status_window.h"
-#include "winlib/window.h"
+#include "bench/child_process.h"
+#include "bench/progress_line.h"
+#include "bench/reference_passes.h"
+#include "front/control_record.h"
 
 namespace {
-
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start)
-{
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 struct settings {
     std::string msgveil;
     std::string direct_port;
     std::string make_area;
     std::string work;
+    std::string python = "python3";
+    std::string script = MAPPING_SCRIPT;
+    std::string self;
     std::vector<long> sizes{10000, 100000, 1000000};
-    int runs = 5;
+    int rounds = 15;
+    int cpu = -1;
 };
 
-// ---- Running programs -----------------------------------------------------
+// ---- Figures ----------------------------------------------------------------
 
-struct child_run {
-    double seconds = 0;
-    long peak_kib = 0;
-    int status = -1;
-    long terminal_bytes = 0;
+struct spread {
+    double median = 0;
+    double low = 0;   // first quartile
+    double high = 0;  // third quartile
 };
 
-std::vector<char*> argument_vector(std::vector<std::string>& arguments)
+double quantile(const std::vector<double>& sorted, double q)
 {
-    std::vector<char*> vector;
-    vector.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments) {
-        vector.push_back(argument.data());
-    }
-    vector.push_back(nullptr);
-    return vector;
+    const double at = q * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (at - static_cast<double>(below));
 }
 
-void finish_child(pid_t child, child_run* run)
+spread spread_of(std::vector<double> values)
 {
-    int status = 0;
-    rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    if (values.empty()) {
+        return {};
     }
-    run->status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run->peak_kib = usage.ru_maxrss;
-}
-
-child_run run_redirected(std::vector<std::string> arguments)
-{
-    std::vector<char*> vector = argument_vector(arguments);
-    child_run run;
-    const auto start = clock_type::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null_device = open("/dev/null", O_RDWR);
-        dup2(null_device, STDIN_FILENO);
-        dup2(null_device, STDOUT_FILENO);
-        dup2(null_device, STDERR_FILENO);
-        execv(vector[0], vector.data());
-        _exit(127);
-    }
-    finish_child(child, &run);
-    run.seconds = seconds_since(start);
-    return run;
-}
-
-child_run run_in_terminal(std::vector<std::string> arguments)
-{
-    std::vector<char*> vector = argument_vector(arguments);
-    child_run run;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        std::perror("pseudo-terminal");
-        std::exit(1);
-    }
-    const std::string slave_name = ptsname(master);
-    const auto start = clock_type::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        const int slave = open(slave_name.c_str(), O_RDWR);
-        ioctl(slave, TIOCSCTTY, 0);
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        ioctl(slave, TIOCSWINSZ, &size);
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-        close(slave);
-        close(master);
-        setenv("TERM", "xterm-256color", 1);
-        execv(vector[0], vector.data());
-        _exit(127);
-    }
-    // Everything the program writes to its terminal is read here and counted;
-    // the read fails once the last holder of the terminal has closed it.
-    std::array<char, 65536> buffer{};
-    for (;;) {
-        const ssize_t got = read(master, buffer.data(), buffer.size());
-        if (got > 0) {
-            run.terminal_bytes += got;
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    finish_child(child, &run);
-    run.seconds = seconds_since(start);
-    close(master);
-    return run;
+    std::sort(values.begin(), values.end());
+    return {quantile(values, 0.5), quantile(values, 0.25), quantile(values, 0.75)};
 }
 
 // ---- Areas and workloads --------------------------------------------------
@@ -170,7 +85,7 @@ struct workload {
     const char* name;
     const char* privacy;     // of the records as made
     const char* pass_every;  // "0" for none
-    bool changes;            // every run changes every record it converts
+    bool changes;            // every converting run changes every record it converts
 };
 
 constexpr std::array<workload, 3> workloads{{
@@ -179,23 +94,24 @@ constexpr std::array<workload, 3> workloads{{
     {"W3", "private", "7", true},
 }};
 
-// A workload that changes records runs its modes in turn, so that every run
-// finds every record to change again; one without changes stays public.
+// A workload that changes records has its converting commands make every
+// record public and private in turn, so that each finds all to change; one
+// without changes stays public.
 struct area {
     std::string directory;
     std::string control_path;
-    const workload* kind;
-    long runs_done = 0;
+    const workload* kind = nullptr;
+    long conversions = 0;
 
     const char* next_keyword()
     {
-        const bool make_public = !kind->changes || runs_done % 2 == 0;
-        ++runs_done;
+        const bool make_public = !kind->changes || conversions % 2 == 0;
+        ++conversions;
         return make_public ? "/PUBLIC" : "/PRIVATE";
     }
 };
 
-area make_area(const settings& options, long size, const workload& kind)
+area make_area(const settings& options, long size, const workload& kind, int cpu)
 {
     area made;
     made.directory = options.work + "/" + std::to_string(size) + "-" + kind.name;
@@ -203,7 +119,8 @@ area make_area(const settings& options, long size, const workload& kind)
     made.kind = &kind;
     const child_run run =
         run_redirected({options.make_area, "--privacy", kind.privacy, "--pass-every",
-                        kind.pass_every, made.directory, std::to_string(size)});
+                        kind.pass_every, made.directory, std::to_string(size)},
+                       cpu);
     if (run.status != 0) {
         (void)std::fprintf(stderr, "make_area failed for %s\n", made.directory.c_str());
         std::exit(1);
@@ -211,295 +128,376 @@ area make_area(const settings& options, long size, const workload& kind)
     return made;
 }
 
-// ---- The file layer and its reference -------------------------------------
+// ---- The commands of a round ------------------------------------------------
 
-void no_progress(void*, std::int16_t) {}
+enum command {
+    WHOLE_RUN,
+    TERMINAL_RUN,
+    DIRECT_PORT,
+    PYTHON_SCRIPT,
+    BULK_PASS,
+    READ_PASS,
+    MAPPED_PASS,
+    FILE_LAYER,
+    COMMAND_COUNT
+};
 
-double time_file_layer(area& target)
+constexpr std::array<const char*, COMMAND_COUNT> command_names = {
+    "msgveil",   "msgveil in a terminal", "direct port", "Python script",
+    "bulk pass", "read-only pass",        "mapped pass", "file layer"};
+
+std::vector<std::string> arguments_of(const settings& options, command which, area& target)
 {
-    const unsigned char privacy =
-        std::string_view(target.next_keyword()) == "/PUBLIC" ? PRIVACY_PUBLIC : PRIVACY_PRIVATE;
-    static control_file file;
-    const auto start = clock_type::now();
-    if (control_file_open(&file, target.control_path.c_str()) != 0) {
-        std::perror(target.control_path.c_str());
-        std::exit(1);
+    switch (which) {
+    case WHOLE_RUN:
+    case TERMINAL_RUN:
+        return {options.msgveil, target.next_keyword(), target.directory};
+    case DIRECT_PORT:
+        return {options.direct_port, target.next_keyword(), target.directory};
+    case PYTHON_SCRIPT:
+        return {options.python, options.script, target.control_path, target.next_keyword()};
+    case BULK_PASS:
+        return {options.self, "--pass", "bulk", target.control_path, "-"};
+    case READ_PASS:
+        return {options.self, "--pass", "read", target.control_path, "-"};
+    case MAPPED_PASS:
+        return {options.self, "--pass", "mapped", target.control_path, target.next_keyword()};
+    default:
+        return {options.self, "--pass", "layer", target.control_path, target.next_keyword()};
     }
-    const conversion_report report = convert_records(&file, privacy, no_progress, nullptr);
-    control_file_close(&file);
-    const double seconds = seconds_since(start);
-    if (report.outcome != CONVERSION_DONE) {
-        (void)std::fprintf(stderr, "conversion failed on %s\n", target.control_path.c_str());
-        std::exit(1);
-    }
-    return seconds;
 }
-
-double time_bulk_pass(const area& target, bool write_back)
-{
-    static std::array<unsigned char, std::size_t{1024} * 1024> chunk;
-    const auto start = clock_type::now();
-    const int descriptor = open(target.control_path.c_str(), O_RDWR);
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t got = pread(descriptor, chunk.data(), chunk.size(), offset);
-        if (got <= 0) {
-            break;
-        }
-        if (write_back &&
-            pwrite(descriptor, chunk.data(), static_cast<std::size_t>(got), offset) != got) {
-            std::perror("reference write");
-            std::exit(1);
-        }
-        offset += got;
-    }
-    close(descriptor);
-    return seconds_since(start);
-}
-
-// ---- One size and workload ------------------------------------------------
 
 struct measurement {
-    long size;
-    const workload* kind;
-    double file_layer_ratio;
-    double msgveil_seconds;
-    double direct_port_ratio;
-    double terminal_ratio;
-    long peak_kib;
-    long terminal_bytes;
+    long size = 0;
+    const workload* kind = nullptr;
+    std::vector<std::array<double, COMMAND_COUNT>> rounds;
+    long peak_kib = 0;
+    long terminal_bytes = 0;
+
+    spread ratio(command above, command below) const
+    {
+        std::vector<double> ratios;
+        for (const auto& seconds : rounds) {
+            ratios.push_back(seconds[above] / seconds[below]);
+        }
+        return spread_of(ratios);
+    }
+    double whole_seconds() const
+    {
+        std::vector<double> seconds;
+        for (const auto& round : rounds) {
+            seconds.push_back(round[WHOLE_RUN]);
+        }
+        return spread_of(seconds).median;
+    }
 };
 
-child_run run_program(const std::string& program, area& target, bool in_terminal)
+measurement measure(const settings& options, long size, const workload& kind,
+                    const cpu_choice& cpus)
 {
-    std::vector<std::string> arguments{program, target.next_keyword(), target.directory};
-    child_run run = in_terminal ? run_in_terminal(arguments) : run_redirected(arguments);
-    if (run.status != 0) {
-        (void)std::fprintf(stderr, "%s ended with status %d on %s\n", program.c_str(), run.status,
-                           target.directory.c_str());
-        std::exit(1);
+    area target = make_area(options, size, kind, cpus.timed);
+    measurement result;
+    result.size = size;
+    result.kind = &kind;
+    for (int round = 0; round < options.rounds; ++round) {
+        std::array<double, COMMAND_COUNT> seconds{};
+        for (int step = 0; step < COMMAND_COUNT; ++step) {
+            const auto which = static_cast<command>((round + step) % COMMAND_COUNT);
+            const std::vector<std::string> arguments = arguments_of(options, which, target);
+            const child_run run = which == TERMINAL_RUN ? run_in_terminal(arguments, cpus.timed)
+                                                        : run_redirected(arguments, cpus.timed);
+            if (run.status != 0) {
+                (void)std::fprintf(stderr, "%s ended with status %d on %s\n", command_names[which],
+                                   run.status, target.directory.c_str());
+                std::exit(1);
+            }
+            seconds[which] = run.seconds;
+            if (which == WHOLE_RUN || which == TERMINAL_RUN) {
+                result.peak_kib = std::max(result.peak_kib, run.peak_kib);
+            }
+            result.terminal_bytes = std::max(result.terminal_bytes, run.terminal_bytes);
+        }
+        result.rounds.push_back(seconds);
     }
-    return run;
-}
-
-measurement measure(const settings& options, long size, const workload& kind)
-{
-    area target = make_area(options, size, kind);
-    measurement result{size, &kind, 0, 0, 0, 0, 0, 0};
-
-    // These passes are short and in-process: more of them steady the medians
-    // on a busy machine.
-    std::vector<double> layer;
-    std::vector<double> bulk;
-    for (int run = 0; run < std::max(options.runs, 11); ++run) {
-        bulk.push_back(time_bulk_pass(target, kind.changes));
-        layer.push_back(time_file_layer(target));
-    }
-    result.file_layer_ratio = median(layer) / median(bulk);
-
-    std::vector<double> redirected;
-    std::vector<double> terminal;
-    std::vector<double> direct;
-    for (int run = 0; run < options.runs; ++run) {
-        const child_run plain = run_program(options.msgveil, target, false);
-        const child_run shown = run_program(options.msgveil, target, true);
-        redirected.push_back(plain.seconds);
-        terminal.push_back(shown.seconds);
-        result.peak_kib = std::max({result.peak_kib, plain.peak_kib, shown.peak_kib});
-        result.terminal_bytes = std::max(result.terminal_bytes, shown.terminal_bytes);
-        direct.push_back(run_program(options.direct_port, target, false).seconds);
-    }
-    result.msgveil_seconds = median(redirected);
-    result.direct_port_ratio = median(direct) / result.msgveil_seconds;
-    result.terminal_ratio = median(terminal) / result.msgveil_seconds;
     return result;
-}
-
-// ---- The progress line ----------------------------------------------------
-
-constexpr char PROGRESS_FORMAT[] = "Message # //Y%d";
-constexpr long PROGRESS_LINES = 1000000;
-
-volatile char format_sink;
-
-__attribute__((format(printf, 1, 2))) void format_bare(const char* format, ...)
-{
-    std::array<char, 100> text;
-    va_list arguments;
-    va_start(arguments, format);
-    (void)std::vsnprintf(text.data(), text.size(), format, arguments);
-    va_end(arguments);
-    format_sink = text[10];
-}
-
-// Runs in the pseudo-terminal, on the console's own terminal output.
-int time_progress_line(const char* result_path)
-{
-    console_start(CONSOLE_AUTO);
-    text_window status_window{};
-    create_status_window(&status_window);
-    win_show(&status_window);
-    std::vector<double> written;
-    std::vector<double> formatted;
-    for (int run = 0; run < 5; ++run) {
-        auto start = clock_type::now();
-        for (long line = 0; line < PROGRESS_LINES; ++line) {
-            win_printf(&status_window, WIN_CENTER, 5, STATUS_BACKGROUND, STATUS_FOREGROUND,
-                       PROGRESS_FORMAT, static_cast<std::int16_t>(line));
-        }
-        written.push_back(seconds_since(start));
-        start = clock_type::now();
-        for (long line = 0; line < PROGRESS_LINES; ++line) {
-            format_bare(PROGRESS_FORMAT, static_cast<std::int16_t>(line));
-        }
-        formatted.push_back(seconds_since(start));
-    }
-    std::FILE* result = std::fopen(result_path, "w");
-    if (result == nullptr) {
-        return 1;
-    }
-    (void)std::fprintf(result, "%.9f %.9f\n", median(written) / PROGRESS_LINES,
-                       median(formatted) / PROGRESS_LINES);
-    (void)std::fclose(result);
-    win_destroy(&status_window);
-    return 0;
-}
-
-struct progress_figures {
-    double win_printf_seconds = 0;
-    double vsnprintf_seconds = 0;
-};
-
-progress_figures measure_progress_line(const settings& options, const char* self)
-{
-    const std::string result_path = options.work + "/progress-line.txt";
-    const child_run run = run_in_terminal({self, "--progress-line", result_path});
-    std::array<char, 128> text{};
-    std::FILE* result = std::fopen(result_path.c_str(), "r");
-    const bool read = result != nullptr && std::fgets(text.data(), text.size(), result) != nullptr;
-    if (result != nullptr) {
-        (void)std::fclose(result);
-    }
-    char* end = nullptr;
-    progress_figures figures;
-    figures.win_printf_seconds = std::strtod(text.data(), &end);
-    figures.vsnprintf_seconds = std::strtod(end, nullptr);
-    if (run.status != 0 || !read || figures.vsnprintf_seconds <= 0) {
-        (void)std::fprintf(stderr, "the progress line could not be timed\n");
-        std::exit(1);
-    }
-    return figures;
 }
 
 // ---- Report ---------------------------------------------------------------
 
-const char* verdict(bool met)
+std::string figure(const spread& value)
 {
+    std::array<char, 64> text{};
+    (void)std::snprintf(text.data(), text.size(), "%.2f (%.2f-%.2f)", value.median, value.low,
+                        value.high);
+    return text.data();
+}
+
+// A goal is decided when the whole interquartile range lies on one side.
+const char* verdict(const spread& value, double goal, bool at_most)
+{
+    const bool met = at_most ? value.median <= goal : value.median >= goal;
+    const bool certain = at_most ? (value.high <= goal || value.low > goal)
+                                 : (value.low >= goal || value.high < goal);
+    if (!certain) {
+        return met ? "met, narrowly" : "MISSED, narrowly";
+    }
     return met ? "met" : "MISSED";
 }
 
-void print_report(const std::vector<measurement>& results, const progress_figures& progress)
+void print_machine()
 {
-    std::printf("| records | workload | msgveil records/s | file layer / bulk pass | "
-                "direct port / msgveil | terminal / redirected | peak RSS | "
-                "bytes to the terminal |\n");
-    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|\n");
-    bool layer_met = true;
-    bool whole_met = true;
-    bool terminal_met = true;
-    bool bytes_met = true;
-    bool memory_met = true;
-    for (const measurement& result : results) {
-        std::printf("| %ld | %s | %.0f | %.2f | %.1f | %.2f | %.2f MiB | %ld |\n", result.size,
-                    result.kind->name, static_cast<double>(result.size) / result.msgveil_seconds,
-                    result.file_layer_ratio, result.direct_port_ratio, result.terminal_ratio,
-                    static_cast<double>(result.peak_kib) / 1024.0, result.terminal_bytes);
-        // The goals are set at a million records; smaller runs are shown
-        // for the trend, and their fixed costs weigh more.
-        if (result.size >= 1000000) {
-            layer_met = layer_met && result.file_layer_ratio <= 2.0;
-            whole_met = whole_met && result.direct_port_ratio >= 15.0;
-            terminal_met = terminal_met && result.terminal_ratio <= 1.1;
-            bytes_met = bytes_met && result.terminal_bytes <= 256L * 1024;
-        }
-        memory_met = memory_met && result.peak_kib <= 8L * 1024;
-        for (const measurement& smallest : results) {
-            if (smallest.kind == result.kind && smallest.size == results.front().size) {
-                memory_met = memory_met && result.peak_kib - smallest.peak_kib <= 1024;
-            }
+    utsname system{};
+    (void)uname(&system);
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    std::string model = "unknown processor";
+    while (std::getline(cpuinfo, line)) {
+        if (line.starts_with("model name")) {
+            model = line.substr(line.find(':') + 2);
+            break;
         }
     }
-    const double progress_ratio = progress.win_printf_seconds / progress.vsnprintf_seconds;
-    std::printf("\nprogress line: win_printf %.0f ns, vsnprintf %.0f ns, ratio %.2f\n",
-                progress.win_printf_seconds * 1e9, progress.vsnprintf_seconds * 1e9,
-                progress_ratio);
-    std::printf("\ngoals at 1,000,000 records:\n");
-    std::printf("  file layer at most 2 x the bulk pass:           %s\n", verdict(layer_met));
-    std::printf("  whole run at least 15 x faster than direct port: %s\n", verdict(whole_met));
-    std::printf("  terminal run at most 1.1 x the redirected run:   %s\n", verdict(terminal_met));
-    std::printf("  at most 256 KiB written to the terminal:         %s\n", verdict(bytes_met));
-    std::printf("  peak RSS at most 8 MiB, within 1 MiB of 10,000:  %s\n", verdict(memory_met));
-    std::printf("  progress line at most 2 x vsnprintf:             %s\n",
-                verdict(progress_ratio <= 2.0));
+    std::printf("machine: %s, %ld CPUs, %s %s\n\n", model.c_str(), sysconf(_SC_NPROCESSORS_ONLN),
+                system.sysname, system.release);
 }
 
-bool read_settings(int argc, char** argv, settings* options)
+struct goal_line {
+    std::string text;
+    std::string result;
+};
+
+void print_goal(const goal_line& line)
 {
+    std::printf("  %-58s %s\n", line.text.c_str(), line.result.c_str());
+}
+
+void print_report(const std::vector<measurement>& results, const spread& progress,
+                  const spread& progress_ns, double write_us, double store_us)
+{
+    print_machine();
+    std::printf("Ratios: median (first-third quartile) of the per-round ratios.\n\n");
+    std::printf("| records | workload | msgveil records/s | whole run / bulk pass | "
+                "whole run / read-only pass | Python / whole run | file layer / bulk pass | "
+                "mapped floor / bulk pass | terminal / redirected | direct port / whole run | "
+                "peak RSS | bytes to the terminal |\n");
+    std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const measurement& result : results) {
+        std::printf("| %ld | %s | %.0f | %s | %s | %s | %s | %s | %s | %s | %.2f MiB | %ld |\n",
+                    result.size, result.kind->name,
+                    static_cast<double>(result.size) / result.whole_seconds(),
+                    figure(result.ratio(WHOLE_RUN, BULK_PASS)).c_str(),
+                    figure(result.ratio(WHOLE_RUN, READ_PASS)).c_str(),
+                    figure(result.ratio(PYTHON_SCRIPT, WHOLE_RUN)).c_str(),
+                    figure(result.ratio(FILE_LAYER, BULK_PASS)).c_str(),
+                    figure(result.ratio(MAPPED_PASS, BULK_PASS)).c_str(),
+                    figure(result.ratio(TERMINAL_RUN, WHOLE_RUN)).c_str(),
+                    figure(result.ratio(DIRECT_PORT, WHOLE_RUN)).c_str(),
+                    static_cast<double>(result.peak_kib) / 1024.0, result.terminal_bytes);
+    }
+    std::printf("\nprogress line: win_printf / vsnprintf %s; win_printf %.1f ns, vsnprintf %.1f "
+                "ns a line\n",
+                figure(progress).c_str(), progress_ns.low, progress_ns.high);
+    std::printf("positioned one-byte write: %.2f us; first store to a mapped page: %.2f us\n",
+                write_us, store_us);
+
+    std::printf("\ngoals at 1,000,000 records:\n");
+    long smallest = 0;
+    for (const measurement& result : results) {
+        smallest = smallest == 0 ? result.size : std::min(smallest, result.size);
+    }
+    bool memory_met = true;
+    long peak = 0;
+    for (const measurement& result : results) {
+        peak = std::max(peak, result.peak_kib);
+        memory_met = memory_met && result.peak_kib <= 8L * 1024;
+        for (const measurement& small : results) {
+            if (small.kind == result.kind && small.size == smallest) {
+                memory_met = memory_met && result.peak_kib - small.peak_kib <= 1024;
+            }
+        }
+        if (result.size != 1000000) {
+            continue;
+        }
+        const char* name = result.kind->name;
+        if (result.kind->changes) {
+            const spread whole = result.ratio(WHOLE_RUN, BULK_PASS);
+            print_goal({std::string("whole run / bulk pass <= 3, ") + name,
+                        figure(whole) + ": " + verdict(whole, 3, true)});
+            const spread layer = result.ratio(FILE_LAYER, BULK_PASS);
+            print_goal({std::string("file layer / bulk pass <= 1.5, ") + name,
+                        figure(layer) + ": " + verdict(layer, 1.5, true)});
+        } else {
+            const spread whole = result.ratio(WHOLE_RUN, READ_PASS);
+            print_goal({std::string("whole run / read-only pass <= 5, ") + name,
+                        figure(whole) + ": " + verdict(whole, 5, true)});
+        }
+        const spread python = result.ratio(PYTHON_SCRIPT, WHOLE_RUN);
+        print_goal({std::string("Python script / whole run >= 3, ") + name,
+                    figure(python) + ": " + verdict(python, 3, false)});
+        const spread terminal = result.ratio(TERMINAL_RUN, WHOLE_RUN);
+        print_goal({std::string("terminal / redirected <= 1.05, ") + name,
+                    figure(terminal) + ": " + verdict(terminal, 1.05, true)});
+        print_goal({std::string("at most 256 KiB to the terminal, ") + name,
+                    std::to_string(result.terminal_bytes) +
+                        " bytes: " + (result.terminal_bytes <= 256L * 1024 ? "met" : "MISSED")});
+    }
+    print_goal(
+        {"win_printf / vsnprintf <= 0.6", figure(progress) + ": " + verdict(progress, 0.6, true)});
+    std::array<char, 64> memory{};
+    (void)std::snprintf(memory.data(), memory.size(), "%.2f MiB at most: %s",
+                        static_cast<double>(peak) / 1024.0, memory_met ? "met" : "MISSED");
+    print_goal({"peak RSS <= 8 MiB, within 1 MiB of the smallest size", memory.data()});
+}
+
+// ---- The rest ---------------------------------------------------------------
+
+void measure_progress_line(const settings& options, const cpu_choice& cpus, spread& ratio,
+                           spread& nanoseconds)
+{
+    const std::string result_path = options.work + "/progress-line.txt";
+    const child_run run = run_in_terminal(
+        {options.self, "--progress-line", result_path, std::to_string(options.rounds)}, cpus.timed);
+    const std::vector<progress_round> rounds = read_progress_rounds(result_path.c_str());
+    if (run.status != 0 || rounds.empty()) {
+        (void)std::fprintf(stderr, "the progress line could not be timed\n");
+        std::exit(1);
+    }
+    std::vector<double> ratios;
+    std::vector<double> written;
+    std::vector<double> formatted;
+    for (const progress_round& round : rounds) {
+        ratios.push_back(round.win_printf_seconds / round.vsnprintf_seconds);
+        written.push_back(round.win_printf_seconds * 1e9);
+        formatted.push_back(round.vsnprintf_seconds * 1e9);
+    }
+    ratio = spread_of(ratios);
+    nanoseconds = {0, spread_of(written).median, spread_of(formatted).median};
+}
+
+void measure_store_costs(const std::string& path, double& write_us, double& store_us)
+{
+    std::vector<double> writes;
+    std::vector<double> stores;
+    for (int run = 0; run < 5; ++run) {
+        writes.push_back(positioned_write_microseconds(path.c_str()));
+        stores.push_back(first_store_microseconds(path.c_str()));
+    }
+    write_us = spread_of(writes).median;
+    store_us = spread_of(stores).median;
+}
+
+bool read_settings(int argc, char** argv, settings& options)
+{
+    options.self = argv[0];
     for (int at = 1; at + 1 < argc; at += 2) {
         const std::string_view option = argv[at];
         const char* value = argv[at + 1];
         if (option == "--msgveil") {
-            options->msgveil = value;
+            options.msgveil = value;
         } else if (option == "--direct-port") {
-            options->direct_port = value;
+            options.direct_port = value;
         } else if (option == "--make-area") {
-            options->make_area = value;
+            options.make_area = value;
         } else if (option == "--work") {
-            options->work = value;
-        } else if (option == "--runs") {
-            options->runs = std::max(1, static_cast<int>(std::strtol(value, nullptr, 10)));
+            options.work = value;
+        } else if (option == "--python") {
+            options.python = value;
+        } else if (option == "--script") {
+            options.script = value;
+        } else if (option == "--rounds") {
+            options.rounds = std::max(1, static_cast<int>(std::strtol(value, nullptr, 10)));
+        } else if (option == "--cpu") {
+            options.cpu = static_cast<int>(std::strtol(value, nullptr, 10));
         } else if (option == "--sizes") {
-            options->sizes.clear();
+            options.sizes.clear();
             for (const char* number = value; *number != '\0';) {
                 char* end = nullptr;
-                options->sizes.push_back(std::strtol(number, &end, 10));
-                number = *end == ',' ? end + 1 : end;
-                if (end == number && *end != '\0') {
+                options.sizes.push_back(std::strtol(number, &end, 10));
+                if (end == number) {
                     return false;
                 }
+                number = *end == ',' ? end + 1 : end;
             }
         } else {
             return false;
         }
     }
-    return argc % 2 == 1 && !options->msgveil.empty() && !options->direct_port.empty() &&
-           !options->make_area.empty() && !options->work.empty() && !options->sizes.empty();
+    return argc % 2 == 1 && !options.msgveil.empty() && !options.direct_port.empty() &&
+           !options.make_area.empty() && !options.work.empty() && !options.sizes.empty();
+}
+
+unsigned char privacy_of(std::string_view keyword)
+{
+    return keyword == "/PUBLIC" ? PRIVACY_PUBLIC : PRIVACY_PRIVATE;
+}
+
+// The reference passes, each run as a process of its own.
+int run_pass(std::string_view kind, const char* path, std::string_view keyword)
+{
+    if (kind == "bulk") {
+        return bulk_pass(path, true);
+    }
+    if (kind == "read") {
+        return bulk_pass(path, false);
+    }
+    if (kind == "mapped") {
+        return mapped_pass(path, privacy_of(keyword));
+    }
+    if (kind == "layer") {
+        return file_layer_pass(path, privacy_of(keyword));
+    }
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string_view(argv[1]) == "--progress-line") {
-        return time_progress_line(argv[2]);
+    if (argc == 5 && std::string_view(argv[1]) == "--pass") {
+        return run_pass(argv[2], argv[3], argv[4]);
     }
-    console_start(CONSOLE_MEMORY);
+    if (argc == 4 && std::string_view(argv[1]) == "--progress-line") {
+        return time_progress_line(argv[2],
+                                  std::max(1, static_cast<int>(std::strtol(argv[3], nullptr, 10))));
+    }
     settings options;
-    if (!read_settings(argc, argv, &options)) {
+    if (!read_settings(argc, argv, options)) {
         (void)std::fprintf(stderr,
                            "usage: msgveil_benchmark --msgveil PATH --direct-port PATH "
-                           "--make-area PATH --work DIRECTORY [--sizes N,N,...] [--runs N]\n");
+                           "--make-area PATH --work DIRECTORY [--sizes N,N,...] [--rounds N] "
+                           "[--python PATH] [--script PATH] [--cpu N]\n");
         return 2;
     }
+    cpu_choice cpus = choose_cpus();
+    if (options.cpu >= 0) {
+        cpus.timed = options.cpu;
+    }
+    if (cpus.reader == cpus.timed) {
+        (void)std::fprintf(stderr, "warning: one CPU only; the benchmark shares it\n");
+    }
+    (void)pin_to_cpu(cpus.reader);
     mkdir(options.work.c_str(), 0755);
+    const auto start = std::chrono::steady_clock::now();
     std::vector<measurement> results;
     for (const long size : options.sizes) {
         for (const workload& kind : workloads) {
-            (void)std::fprintf(stderr, "measuring %ld records, %s ...\n", size, kind.name);
-            results.push_back(measure(options, size, kind));
+            (void)std::fprintf(stderr, "measuring %ld records, %s, %d rounds ...\n", size,
+                               kind.name, options.rounds);
+            results.push_back(measure(options, size, kind, cpus));
         }
     }
-    const progress_figures progress = measure_progress_line(options, argv[0]);
-    print_report(results, progress);
+    (void)std::fprintf(stderr, "measuring the progress line ...\n");
+    spread progress;
+    spread progress_ns;
+    measure_progress_line(options, cpus, progress, progress_ns);
+    double write_us = 0;
+    double store_us = 0;
+    (void)pin_to_cpu(cpus.timed);
+    measure_store_costs(options.work + "/" + std::to_string(options.sizes.back()) +
+                            "-W2/MESSAGE.CTL",
+                        write_us, store_us);
+    print_report(results, progress, progress_ns, write_us, store_us);
+    std::printf("\n%d rounds, CPU %d timed, %.0f s in all\n", options.rounds, cpus.timed,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
 }
