@@ -41,7 +41,7 @@ demo: all
 	@$(BUILD_DIR)/tools/compare_areas $(BUILD_DIR)/demo-before.ctl $(DEMO_AREA)/MESSAGE.CTL
 
 # Areas of 10,000 to 1,000,000 records in build/bench-areas (about 400 MB);
-# BENCH_ARGS="--sizes 10000,100000 --runs 5" for a shorter run.
+# BENCH_ARGS="--sizes 10000,100000 --rounds 5" for a shorter run.
 BENCH_ARGS ?=
 
 bench:
