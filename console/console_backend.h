@@ -16,6 +16,9 @@ struct console_backend {
     // The process is ending: show the last picture and give back what was
     // borrowed from the outside world.
     virtual void finish() = 0;
+    // After finish: the cursor to the start of a line of its own below the
+    // picture, for text that follows the program's on the terminal.
+    virtual void step_below_picture() {}
 };
 
 // The backend that records speaker and timer calls and shows nothing.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 enum console_output {
     // A terminal when standard output is one, otherwise the final screen as
@@ -44,8 +45,11 @@ struct console_event {
 std::span<const console_event> console_recorded_events();
 void console_clear_recorded_events();
 
-// Stop signals (SIGINT, SIGTERM, SIGHUP). By default the console restores the
-// terminal and ends the process with the signal's usual status. A program
+// Stop signals: every signal whose default action ends the process, but for
+// SIGQUIT, the faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+// SIGSYS) and SIGPIPE and SIGXFSZ; SIGINT, SIGTERM, SIGHUP, SIGUSR1,
+// SIGALRM and the real-time signals among them. By default the console
+// restores the terminal and ends the process with the signal's usual status. A program
 // that must finish a piece of work first calls this before its first console
 // operation: the console then only notes the signal, `delay` returns early
 // once one is noted, and the program asks `console_stop_signal` when it can
@@ -53,3 +57,16 @@ void console_clear_recorded_events();
 void console_defer_stop_signals();
 // The first stop signal noted since the start, or 0.
 int console_stop_signal();
+
+// The error (an errno value) of the first write of the console's output
+// that failed (a reader gone, a full disk, a file size limit), or 0; for a
+// program to report once the console has finished.
+int console_output_error();
+
+// A line for the user on standard error, such as the reason of a failure,
+// ending in a newline. When standard error is a terminal and the console
+// runs, the line waits until the console has given the terminal back at the
+// end of the process, and then stands on a line of its own below the
+// picture; otherwise it is written at once. The write never waits long for
+// a terminal that takes nothing.
+void console_report_line(std::string_view line);

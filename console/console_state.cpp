@@ -32,15 +32,20 @@ console_backend& choose_backend(console_output output)
     case CONSOLE_AUTO:
         break;
     }
-    return standard_output_is_terminal() ? terminal_backend() : plain_text_backend();
+    return standard_output_is_drawing_terminal() ? terminal_backend() : plain_text_backend();
 }
 
 // Exit handlers run in the reverse order of their registration: a program
 // that installs its own after its first console call has it run first, so
 // the last picture it draws is shown before the terminal is given back.
+bool finished = false;
+
 void finish_console()
 {
-    raw_state().backend->finish();
+    console_backend& backend = *raw_state().backend;
+    backend.finish();
+    finished = true;
+    write_kept_report_lines(backend);
 }
 
 }  // namespace
@@ -73,6 +78,16 @@ console_state& console()
         console_start(CONSOLE_AUTO);
     }
     return state;
+}
+
+bool console_started()
+{
+    return raw_state().backend != nullptr;
+}
+
+bool console_finished()
+{
+    return finished;
 }
 
 void console_flush()

@@ -49,6 +49,14 @@ struct console_state {
 
 // The console, started with the automatic output choice on first use.
 console_state& console();
+// Whether the console has started, and whether it has finished; neither
+// starts it.
+bool console_started();
+bool console_finished();
+
+// Writes the report lines kept while the console ran; called once the
+// backend has finished.
+void write_kept_report_lines(console_backend& backend);
 
 inline std::size_t cell_offset(const console_state& state, int x, int y)
 {

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
-bool standard_output_is_terminal();
+// Whether standard output is a terminal the console can draw on: a terminal
+// whose TERM is not `dumb` (an editor's shell buffer, which shows escape
+// sequences as they are).
+bool standard_output_is_drawing_terminal();
 // Whether text for the user is to be encoded in UTF-8, by the character set
 // of the user's locale (the program's own locale is left alone).
 bool locale_uses_utf8();
@@ -19,15 +22,30 @@ struct terminal_size {
 // The terminal's size; 80 x 24 when it does not tell.
 terminal_size read_terminal_size();
 
-// Echo off while the program runs (Ctrl-C still interrupts), when the
-// process has the terminal in the foreground; the settings found are kept.
-// Async-signal-safe, as is giving them back.
+// Before drawing: the console's writes to the terminal go through a
+// descriptor of its own that never blocks, so that a terminal that takes
+// nothing (output stopped, a stalled link) holds the program only until a
+// stop signal is noted.
+void start_terminal_output();
+
+// Echo and flow control off while the program runs (Ctrl-C still
+// interrupts, Ctrl-S holds nothing), when the process has the terminal in
+// the foreground; the settings found are kept. Giving them back discards
+// the keys typed meanwhile. A process in the background leaves the settings
+// to the shell that owns the terminal then. Both async-signal-safe.
 void borrow_terminal_settings();
 void give_back_terminal_settings();
 
 // Writes all the bytes to standard output. False once it has gone away (the
 // terminal hung up, the reader left); nothing more is written after that.
+// Once a stop signal is noted, the writes left wait at most half a second
+// in all for a terminal that takes nothing.
 bool write_to_output(std::string_view bytes);
+
+bool standard_error_is_terminal();
+// One write of the bytes to standard error; a terminal that takes nothing
+// is waited for at most half a second.
+void write_to_standard_error(std::string_view bytes);
 
 // What leaves the terminal usable when the process stops or ends by a
 // signal; kept for the signal handlers, which send it with

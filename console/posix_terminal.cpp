@@ -1,26 +1,45 @@
 // Terminal control on POSIX: the terminal's size and settings, and writing to
-// standard output, in forms that the signal handlers may use too.
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
+// standard output and standard error, in forms that the signal handlers may
+// use too.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console_control.h"
 #include "console/platform.h"
 
 namespace {
 
-constexpr int output = STDOUT_FILENO;
+// The terminal's settings are asked and set on standard output; writes go to
+// `output`, a descriptor of the program's own on the same terminal when one
+// could be opened.
+constexpr int settings_descriptor = STDOUT_FILENO;
+volatile std::sig_atomic_t output = STDOUT_FILENO;
 
 volatile std::sig_atomic_t output_gone = 0;
+volatile std::sig_atomic_t first_output_error = 0;
 volatile std::sig_atomic_t settings_borrowed = 0;
 termios settings_found{};
+termios settings_wanted{};
+
+// Once a stop signal is noted, the writes left (the last picture, the
+// farewell) share this much time on a terminal that takes nothing; a
+// handler's write and a line on standard error get as much each.
+constexpr std::int64_t ending_wait_milliseconds = 500;
+std::int64_t ending_deadline = -1;
 
 // Two copies, so that a handler always finds a whole farewell while the
 // other is being written; `current_farewell` switches only when it is done.
@@ -31,16 +50,41 @@ struct farewell_bytes {
 std::array<farewell_bytes, 2> farewells{};
 volatile std::sig_atomic_t current_farewell = 0;
 
+// Async-signal-safe.
+std::int64_t now_milliseconds()
+{
+    timespec now{};
+    (void)::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+}
+
 bool output_has_gone(int error)
 {
     return error == EIO || error == EPIPE || error == ENXIO || error == EBADF;
 }
 
-// Async-signal-safe; `wait_when_full` (poll) only outside the handlers.
-bool write_all(const char* bytes, std::size_t length, bool wait_when_full)
+enum wait_rule {
+    // As long as it takes, until a stop signal is noted; then until the
+    // shared ending deadline.
+    WAIT_UNTIL_STOPPED,
+    // At most the ending wait from now (the signal handlers, the last line).
+    WAIT_BRIEFLY
+};
+
+// 0 when all is written; otherwise the write's error, or EAGAIN when the
+// time to wait ran out. Async-signal-safe with WAIT_BRIEFLY.
+int write_waiting(int descriptor, const char* bytes, std::size_t length, wait_rule rule)
 {
-    while (length > 0 && output_gone == 0) {
-        const ssize_t written = ::write(output, bytes, length);
+    std::int64_t deadline =
+        rule == WAIT_BRIEFLY ? now_milliseconds() + ending_wait_milliseconds : -1;
+    while (length > 0) {
+        if (rule == WAIT_UNTIL_STOPPED && deadline < 0 && console_stop_signal() != 0) {
+            if (ending_deadline < 0) {
+                ending_deadline = now_milliseconds() + ending_wait_milliseconds;
+            }
+            deadline = ending_deadline;
+        }
+        const ssize_t written = ::write(descriptor, bytes, length);
         if (written >= 0) {
             bytes += written;
             length -= static_cast<std::size_t>(written);
@@ -49,24 +93,74 @@ bool write_all(const char* bytes, std::size_t length, bool wait_when_full)
         if (errno == EINTR) {
             continue;
         }
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_when_full) {
-            pollfd ready{output, POLLOUT, 0};
-            (void)::poll(&ready, 1, -1);
-            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return errno;
         }
-        if (output_has_gone(errno)) {
-            output_gone = 1;
+        // A terminal that takes nothing (output stopped, a stalled link):
+        // the wait gives way to a stop signal, whose handler ends the poll.
+        const std::int64_t left = deadline < 0 ? -1 : deadline - now_milliseconds();
+        if (deadline >= 0 && left <= 0) {
+            return EAGAIN;
         }
+        pollfd ready{descriptor, POLLOUT, 0};
+        (void)::poll(&ready, 1, static_cast<int>(left));
+    }
+    return 0;
+}
+
+bool write_output(const char* bytes, std::size_t length, wait_rule rule)
+{
+    if (output_gone != 0) {
         return false;
     }
-    return output_gone == 0;
+    const int error = write_waiting(output, bytes, length, rule);
+    if (error == 0) {
+        return true;
+    }
+    // Running out of time is the stop's doing, no fault of the output.
+    if (error != EAGAIN && first_output_error == 0) {
+        first_output_error = error;
+    }
+    if (output_has_gone(error)) {
+        output_gone = 1;
+    }
+    return false;
+}
+
+// A descriptor of the program's own on the terminal that `descriptor` is,
+// which never blocks, or -1. Its own open file, so that the shell's (shared
+// with the program's standard descriptors) keeps its blocking writes.
+int open_without_blocking(int descriptor)
+{
+    std::array<char, 256> name{};
+    if (::isatty(descriptor) != 1 || ::ttyname_r(descriptor, name.data(), name.size()) != 0) {
+        return -1;
+    }
+    const int opened = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) {
+        return -1;
+    }
+    struct stat ours {};
+    struct stat theirs {};
+    if (::fstat(opened, &ours) != 0 || ::fstat(descriptor, &theirs) != 0 ||
+        ours.st_rdev != theirs.st_rdev) {
+        (void)::close(opened);
+        return -1;
+    }
+    return opened;
+}
+
+bool in_foreground()
+{
+    return ::tcgetpgrp(settings_descriptor) == ::getpgrp();
 }
 
 }  // namespace
 
-bool standard_output_is_terminal()
+bool standard_output_is_drawing_terminal()
 {
-    return ::isatty(output) == 1;
+    const char* term = std::getenv("TERM");
+    return ::isatty(STDOUT_FILENO) == 1 && (term == nullptr || std::strcmp(term, "dumb") != 0);
 }
 
 bool locale_uses_utf8()
@@ -87,17 +181,30 @@ bool locale_uses_utf8()
 terminal_size read_terminal_size()
 {
     winsize size{};
-    if (::ioctl(output, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    if (::ioctl(settings_descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
+        size.ws_row == 0) {
         return {80, 24};
     }
     return {size.ws_col, size.ws_row};
 }
 
+void start_terminal_output()
+{
+    if (output != STDOUT_FILENO) {
+        return;
+    }
+    if (const int opened = open_without_blocking(STDOUT_FILENO); opened >= 0) {
+        output = opened;
+    }
+}
+
 void borrow_terminal_settings()
 {
-    // A process in the background leaves the settings to the one in front;
-    // asking would stop it with SIGTTOU.
-    if (settings_borrowed != 0 || ::tcgetpgrp(output) != ::getpgrp()) {
+    // A process in the background leaves the settings to the shell, which
+    // took the terminal back with its own settings; asking would stop the
+    // process with SIGTTOU.
+    if (!in_foreground()) {
+        settings_borrowed = 0;
         return;
     }
     // No handler may run between taking the settings and noting it, or it
@@ -107,27 +214,60 @@ void borrow_terminal_settings()
     sigfillset(&all);
     (void)::sigprocmask(SIG_BLOCK, &all, &before);
     termios settings{};
-    if (::tcgetattr(output, &settings) == 0) {
+    // Borrowed already: continued in front again, the settings are set anew
+    // (the shell may have put its own in place meanwhile).
+    bool known = settings_borrowed != 0;
+    if (!known && ::tcgetattr(settings_descriptor, &settings) == 0) {
         settings_found = settings;
+        // No echo; no flow control, so that Ctrl-S cannot hold the program.
         settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-        if (::tcsetattr(output, TCSANOW, &settings) == 0) {
-            settings_borrowed = 1;
-        }
+        settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        settings_wanted = settings;
+        known = true;
+    }
+    if (known && ::tcsetattr(settings_descriptor, TCSANOW, &settings_wanted) == 0) {
+        settings_borrowed = 1;
     }
     (void)::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void give_back_terminal_settings()
 {
-    if (settings_borrowed != 0) {
-        (void)::tcsetattr(output, TCSANOW, &settings_found);
-        settings_borrowed = 0;
+    if (settings_borrowed == 0) {
+        return;
     }
+    settings_borrowed = 0;
+    if (!in_foreground()) {
+        return;
+    }
+    (void)::tcsetattr(settings_descriptor, TCSANOW, &settings_found);
+    // Keys typed while the program had the terminal were meant for it, not
+    // for the shell that reads next.
+    (void)::tcflush(settings_descriptor, TCIFLUSH);
 }
 
 bool write_to_output(std::string_view bytes)
 {
-    return write_all(bytes.data(), bytes.size(), true);
+    return write_output(bytes.data(), bytes.size(), WAIT_UNTIL_STOPPED);
+}
+
+int console_output_error()
+{
+    return first_output_error;
+}
+
+bool standard_error_is_terminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+void write_to_standard_error(std::string_view bytes)
+{
+    const int own = open_without_blocking(STDERR_FILENO);
+    (void)write_waiting(own >= 0 ? own : STDERR_FILENO, bytes.data(), bytes.size(), WAIT_BRIEFLY);
+    if (own >= 0) {
+        (void)::close(own);
+    }
 }
 
 void set_terminal_farewell(std::string_view bytes)
@@ -143,6 +283,6 @@ void say_terminal_farewell()
 {
     stop_tone();
     const farewell_bytes& farewell = farewells[static_cast<std::size_t>(current_farewell)];
-    (void)write_all(farewell.bytes.data(), farewell.length, false);
+    (void)write_output(farewell.bytes.data(), farewell.length, WAIT_BRIEFLY);
     give_back_terminal_settings();
 }

@@ -1,5 +1,5 @@
-// The stop signals (SIGINT, SIGTERM, SIGHUP) of a program that finishes its
-// current piece of work before it ends.
+// The stop signals of a program that finishes its current piece of work
+// before it ends.
 #include <csignal>
 
 #include "console/console_control.h"
@@ -10,7 +10,16 @@ namespace {
 volatile std::sig_atomic_t deferring = 0;
 volatile std::sig_atomic_t first_stop_signal = 0;
 
-constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// Those of Linux that are not real-time signals.
+constexpr int named_stop_signals[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 void note_stop_signal(int signal)
 {
@@ -18,6 +27,16 @@ void note_stop_signal(int signal)
 }
 
 }  // namespace
+
+void for_each_stop_signal(void (*each)(int signal))
+{
+    for (const int signal : named_stop_signals) {
+        each(signal);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        each(signal);
+    }
+}
 
 bool note_deferred_stop_signal(int signal)
 {
@@ -51,9 +70,7 @@ void console_defer_stop_signals()
         return;
     }
     deferring = 1;
-    for (const int signal : stop_signals) {
-        catch_signal(signal, note_stop_signal);
-    }
+    for_each_stop_signal([](int signal) { catch_signal(signal, note_stop_signal); });
 }
 
 int console_stop_signal()

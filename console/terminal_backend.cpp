@@ -19,6 +19,7 @@ class terminal_backend_type final : public console_backend {
 public:
     terminal_backend_type()
     {
+        start_terminal_output();
         const terminal_size size = read_terminal_size();
         start_picture(picture_, size.columns, size.rows, locale_uses_utf8());
         frame_.reserve(frame_capacity);
@@ -88,6 +89,13 @@ public:
         give_back_terminal_settings();
         // A signal from here on has nothing more to give back.
         set_terminal_farewell({});
+    }
+
+    void step_below_picture() override
+    {
+        frame_.clear();
+        compose_step_below(picture_, view_of(console()), frame_);
+        (void)write_to_output(frame_);
     }
 
 private:

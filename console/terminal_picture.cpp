@@ -73,6 +73,32 @@ void draw_cell(terminal_picture& picture, int x, int y, std::uint32_t cell, term
     picture.cursor_x = x < picture.columns ? x + 1 : 0;
 }
 
+bool every_cell_written(const screen_view& screen)
+{
+    for (int y = 1; y <= screen.height; ++y) {
+        for (int x = 1; x <= screen.width; ++x) {
+            if (!screen.written[static_cast<std::size_t>(y - 1)].holds(x)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// New lines at the bottom row carry every row into the scrollback, on every
+// terminal that keeps one, and leave the terminal blank in its own colours.
+void push_into_scrollback(terminal_picture& picture, std::string& out)
+{
+    out += "\x1b[0m\x1b[";
+    append_number(out, picture.rows);
+    out += ";1H";
+    out.append(static_cast<std::size_t>(picture.rows), '\n');
+    picture.shown.fill(not_drawn);
+    picture.cursor_x = 0;
+    picture.cursor_y = 0;
+    picture.pushed_away = true;
+}
+
 int clamped(int value, int last)
 {
     return std::clamp(value, 1, last);
@@ -84,6 +110,7 @@ void start_picture(terminal_picture& picture, int columns, int rows, bool utf8)
 {
     picture.utf8 = utf8;
     picture.drawn = false;
+    picture.pushed_away = false;
     forget_terminal_contents(picture, columns, rows);
     picture.cursor_shown = 1;
 }
@@ -103,6 +130,11 @@ void compose_frame(terminal_picture& picture, const screen_view& screen, std::st
 {
     terminal_colors pen = unknown_colors;
     bool drawing = false;
+    if (!picture.pushed_away && every_cell_written(screen)) {
+        start_drawing(picture, out);
+        drawing = true;
+        push_into_scrollback(picture, out);
+    }
     const int rows = std::min(picture.rows, static_cast<int>(max_screen_height));
     const int columns = std::min(picture.columns, static_cast<int>(max_screen_width));
     for (int y = 1; y <= rows; ++y) {
@@ -150,4 +182,19 @@ void compose_farewell(const terminal_picture& picture, const screen_view& screen
     }
     out += show_cursor ? "\x1b[?25h" : "\x1b[?25l";
     out += "\x1b[?7h";
+}
+
+void compose_step_below(const terminal_picture& picture, const screen_view& screen,
+                        std::string& out)
+{
+    if (!picture.drawn) {
+        return;
+    }
+    const int bottom = std::min(screen.height, picture.rows);
+    out += "\x1b[";
+    append_number(out, bottom < picture.rows ? bottom + 1 : picture.rows);
+    out += ";1H";
+    if (bottom >= picture.rows) {
+        out += '\n';
+    }
 }

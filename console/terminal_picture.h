@@ -27,6 +27,8 @@ struct terminal_picture {
     // Something has been drawn or the cursor placed: the screen is the
     // program's, and the cursor ends where the program leaves it.
     bool drawn = false;
+    // What the terminal showed has gone into its scrollback.
+    bool pushed_away = false;
 };
 
 constexpr std::uint32_t not_drawn = 0x10000;
@@ -39,11 +41,21 @@ void forget_terminal_contents(terminal_picture& picture, int columns, int rows);
 
 // Appends the frame that shows the screen; nothing when the terminal shows
 // it already. Only cells the program has written are drawn; the rest of the
-// terminal keeps what it showed before the program. The frame hides the cursor
-// while it draws and leaves it at the console's cursor, shown or hidden.
+// terminal keeps what it showed before the program. The first frame in which
+// the program has written every cell of its screen first scrolls all the
+// terminal shows into its scrollback, so that the picture stands on a blank
+// terminal of any size and nothing the user had is lost. The frame hides the
+// cursor while it draws and leaves it at the console's cursor, shown or
+// hidden.
 void compose_frame(terminal_picture& picture, const screen_view& screen, std::string& out);
 
 // Appends what gives the terminal back: the colours reset, the cursor at the
 // console's cursor and shown or hidden, auto-wrap on.
 void compose_farewell(const terminal_picture& picture, const screen_view& screen, bool show_cursor,
                       std::string& out);
+
+// Appends what puts the cursor at the start of a line of its own below the
+// picture, scrolling the terminal up a line when the picture reaches its
+// bottom; nothing when nothing was drawn.
+void compose_step_below(const terminal_picture& picture, const screen_view& screen,
+                        std::string& out);

@@ -13,8 +13,10 @@ namespace {
 
 volatile std::sig_atomic_t repaint_requested = 0;
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Signals that end the process at once, whether or not the program takes
+// the stop signals itself.
+constexpr int ending_at_once[] = {SIGQUIT, SIGPIPE, SIGXFSZ};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // What each crash signal did before (a sanitizer's report, or the default
 // action with its core dump), so that the crash goes on there.
@@ -36,17 +38,21 @@ void set_default_action(int signal)
     (void)::sigaction(signal, &default_action, nullptr);
 }
 
-void on_ending_signal(int signal)
+void end_now(int signal)
 {
-    if (signal != SIGQUIT && note_deferred_stop_signal(signal)) {
-        return;
-    }
     say_terminal_farewell();
     // The signal's own default action ends the process, so that whoever
     // waits for it sees the usual status.
     set_default_action(signal);
     (void)::raise(signal);
     unblock(signal);
+}
+
+void on_stop_signal(int signal)
+{
+    if (!note_deferred_stop_signal(signal)) {
+        end_now(signal);
+    }
 }
 
 void resume_drawing()
@@ -124,8 +130,9 @@ void catch_crash(int signal)
 
 void watch_terminal_signals()
 {
-    for (const int signal : ending_signals) {
-        catch_signal(signal, on_ending_signal);
+    for_each_stop_signal([](int signal) { catch_signal(signal, on_stop_signal); });
+    for (const int signal : ending_at_once) {
+        catch_signal(signal, end_now);
     }
     provide_signal_stack();
     for (const int signal : crash_signals) {

@@ -20,6 +20,9 @@ int run_command_line(int argc, char** argv)
     if (const int status = answer_help_or_version(argc, argv); status >= 0) {
         return status;
     }
+    // Before the console starts, so that it runs after the console has
+    // written its last and given the terminal back.
+    (void)std::atexit(report_output_failure);
     // A stop signal must not cut a record in half: the conversion looks for
     // one between records and ends the run itself.
     console_defer_stop_signals();

@@ -1,21 +1,43 @@
 #include "front/failure_line.h"
 
-#include <unistd.h>
+#include <cstdio>
+#include <cstring>
 
-#include <string>
+#include "console/console_control.h"
+
+std::string escaped_control_bytes(const char* text)
+{
+    std::string escaped;
+    for (const char* at = text; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte == '\n') {
+            escaped += "\\n";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char octal[5];
+            (void)std::snprintf(octal, sizeof octal, "\\%03o", byte);
+            escaped += octal;
+        } else {
+            escaped += *at;
+        }
+    }
+    return escaped;
+}
 
 void report_failure(const char* subject, const char* reason)
 {
-    if (isatty(STDERR_FILENO) != 0) {
-        return;
-    }
     std::string line = "msgveil: ";
     if (subject != nullptr) {
-        line += subject;
+        line += escaped_control_bytes(subject);
         line += ": ";
     }
-    line += reason;
+    line += escaped_control_bytes(reason);
     line += '\n';
-    // One write, so that the line arrives whole.
-    (void)write(STDERR_FILENO, line.data(), line.size());
+    console_report_line(line);
+}
+
+void report_output_failure()
+{
+    if (const int error = console_output_error(); error != 0) {
+        report_failure("standard output", std::strerror(error));
+    }
 }

@@ -1,7 +1,9 @@
 // msgveil /PUBLIC|/PRIVATE <message area path>
 #include "front/command_line.h"
+#include "front/process_start.h"
 
 int main(int argc, char** argv)
 {
+    start_process();
     return run_command_line(argc, argv);
 }

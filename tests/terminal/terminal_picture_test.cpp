@@ -39,14 +39,15 @@ TEST_P(terminal_picture, matches_the_console_screen)
     const pane_picture pane = read_pane_picture(session.capture(), 80, c.rows);
     EXPECT_EQ(pane[2][3].glyph, c.corner_glyph);
 
-    // The window over the bottom-right cell scrolled nothing, and the
-    // terminal keeps the picture after the program with the cursor where
-    // the program left it, clipped to a smaller terminal.
+    // The rows the terminal showed went into its scrollback before the
+    // picture, the window over the bottom-right cell scrolled nothing more,
+    // and the terminal keeps the picture after the program with the cursor
+    // where the program left it, clipped to a smaller terminal.
     const int cursor_row = std::min(screen.cursor_y, c.rows);
     EXPECT_EQ(session.query("#{cursor_x} #{cursor_y} #{cursor_flag} #{wrap_flag} "
                             "#{alternate_on} #{history_size}"),
               std::to_string(screen.cursor_x - 1) + " " + std::to_string(cursor_row - 1) + " " +
-                  (screen.cursor_visible ? "1" : "0") + " 1 0 0");
+                  (screen.cursor_visible ? "1" : "0") + " 1 0 " + std::to_string(c.rows));
     EXPECT_TRUE(echo_is_on(session.read_file("stty")));
 }
 
@@ -67,8 +68,11 @@ TEST(terminal_size_change, repaints_what_now_fits)
     ASSERT_TRUE(session.wait_for_file("ready"));
     const recorded_screen screen = read_recorded_screen(session.read_file("screen"));
     expect_pane_comes_to_show(session, screen, 80, 24, true);
+    const int history_before = std::stoi(session.query("#{history_size}"));
 
     (void)session.tmux({"resize-window", "-x", "80", "-y", "25"});
     expect_pane_comes_to_show(session, screen, 80, 25, true);
-    EXPECT_EQ(session.query("#{history_size}"), "0");
+    // The repaint scrolled nothing (tmux may take a row back from the
+    // scrollback as the pane grows).
+    EXPECT_LE(std::stoi(session.query("#{history_size}")), history_before);
 }
