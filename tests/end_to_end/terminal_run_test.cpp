@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "console/code_page_437.h"
 #include "console/terminal_colors.h"
 #include "front/control_record.h"
+#include "converted_records.h"
 #include "program_run.h"
 #include "terminal/pane_checks.h"
 #include "terminal/pane_picture.h"
@@ -36,9 +38,18 @@ bool start_msgveil(tmux_session& session, const std::string& arguments)
                          keep_status("status") + report_and_stay);
 }
 
-pane_picture pane_of(const tmux_session& session)
+pane_picture pane_of(const tmux_session& session, int columns = 80, int rows = 25)
 {
-    return read_pane_picture(session.capture(), 80, 25);
+    return read_pane_picture(session.capture(), columns, rows);
+}
+
+// The process that the pane's script runs now, as its one child.
+int program_of(const tmux_session& session)
+{
+    const std::string shell = session.query("#{pane_pid}");
+    std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+    int child = 0;
+    return children >> child ? child : -1;
 }
 
 const pane_cell& cell_at(const pane_picture& pane, int x, int y)
@@ -53,6 +64,13 @@ std::string row_text(const pane_picture& pane, int y)
         text += cell.glyph.size() == 1 ? cell.glyph : "?";
     }
     return text;
+}
+
+// A pane that has started converting an area of a million records.
+bool converting(const tmux_session& session)
+{
+    return eventually(
+        [&] { return row_text(pane_of(session), 10).find("Message #") != std::string::npos; }, 30);
 }
 
 testing::AssertionResult has_colors(const pane_cell& cell, unsigned char attribute, int x, int y)
@@ -279,4 +297,115 @@ TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
     EXPECT_EQ(session.read_file("stderr"), "msgveil: " + area.control_path() +
                                                ": stopped by signal 2 after record " +
                                                std::to_string(finished) + "\n");
+}
+
+// Signals other than Ctrl-C that end a process by default (a user signal, a
+// CPU time limit, a real-time signal) stop the run between records as well,
+// and the terminal comes back.
+TEST(terminal_run, every_stop_signal_ends_the_run_between_records_with_its_status)
+{
+    const area_directory area;
+    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    const file_bytes before = read_file(area.control_path());
+    for (const int signal : {SIGUSR1, SIGXCPU, SIGRTMIN + 2}) {
+        write_file(area.control_path(), before);
+        tmux_session session(80, 25);
+        ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
+        ASSERT_TRUE(converting(session)) << signal;
+        ASSERT_EQ(::kill(program_of(session), signal), 0);
+        ASSERT_TRUE(session.wait_for_mark("done")) << signal;
+        EXPECT_EQ(session.read_file("status"), std::to_string(128 + signal) + "\n");
+        expect_ending(session, pane_of(session));
+        const long finished =
+            records_converted_in_order(before, read_file(area.control_path()), PRIVACY_PUBLIC);
+        EXPECT_GT(finished, 0) << signal;
+        EXPECT_EQ(session.read_file("stderr"),
+                  "msgveil: " + area.control_path() + ": stopped by signal " +
+                      std::to_string(signal) + " after record " + std::to_string(finished) + "\n");
+    }
+}
+
+// Stopped with SIGSTOP and continued, the run goes on in the background: the
+// shell has the terminal and its settings, and the program ends without
+// touching them (which would stop it again for want of the terminal).
+TEST(terminal_run, stopped_and_continued_in_the_background_it_ends_leaving_the_settings_alone)
+{
+    const area_directory area;
+    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    const file_bytes before = read_file(area.control_path());
+    tmux_session session(80, 25);
+    ASSERT_TRUE(session.start("set -m\n" + shell_quoted(msgveil_program()) + " /PUBLIC " +
+                              shell_quoted(area.path()) + " 2>stderr\n" +
+                              keep_status("stop_status") + mark("stopped") +
+                              "while [ ! -e resume ]; do sleep 0.02; done\n"
+                              "kill -CONT %1\nwait %1\n" +
+                              keep_status("status") + report_and_stay));
+    ASSERT_TRUE(converting(session));
+    ASSERT_EQ(::kill(program_of(session), SIGSTOP), 0);
+    ASSERT_TRUE(session.wait_for_mark("stopped"));
+    EXPECT_EQ(session.read_file("stop_status"), std::to_string(128 + SIGSTOP) + "\n");
+    session.touch("resume");
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
+    EXPECT_EQ(session.read_file("stderr"), "");
+}
+
+// What the terminal showed goes into its scrollback before the picture is
+// drawn, and on a terminal larger than the screen nothing stale stays
+// around the picture.
+TEST(terminal_run, pushes_what_the_terminal_showed_into_the_scrollback)
+{
+    const area_directory area;
+    write_file(area.control_path(), record_run(100, 0, PRIVACY_PRIVATE));
+    tmux_session session(132, 43);
+    ASSERT_TRUE(session.start("for n in $(seq 1 60); do echo \"line $n of the shell\"; done\n" +
+                              shell_quoted(msgveil_program()) + " /PUBLIC " +
+                              shell_quoted(area.path()) + " 2>stderr\n" + keep_status("status") +
+                              report_and_stay));
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+
+    const pane_picture pane = pane_of(session, 132, 43);
+    expect_banner(pane);
+    EXPECT_TRUE(rows_are_blank(pane, 13, 43));
+    for (int y = 1; y <= 12; ++y) {
+        EXPECT_EQ(row_text(pane, y).find_first_not_of(' ', 80), std::string::npos) << "row " << y;
+    }
+    const std::string history = session.tmux({"capture-pane", "-p", "-S", "-", "-E", "-1"}).output;
+    std::size_t at = 0;
+    for (int n = 1; n <= 60; ++n) {
+        const std::string line = "line " + std::to_string(n) + " of the shell\n";
+        at = history.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "not in the scrollback: " << line;
+    }
+}
+
+// The reason of a failure goes to standard error also when that is the
+// terminal: once the terminal is given back, on a line of its own below the
+// picture (or alone, when the picture went to a file).
+TEST(terminal_run, the_reason_of_a_failure_stands_on_its_own_line_below_the_picture)
+{
+    const area_directory area;
+    const std::string missing = area.path() + "/gone";
+    const std::string reason = "msgveil: " + missing + "/MESSAGE.CTL: No such file or directory";
+    for (const bool picture_to_file : {false, true}) {
+        tmux_session session(80, 30);
+        ASSERT_TRUE(session.start(shell_quoted(msgveil_program()) + " /PUBLIC " +
+                                  shell_quoted(missing) + (picture_to_file ? " > picture" : "") +
+                                  "\n" + keep_status("status") + report_and_stay));
+        ASSERT_TRUE(session.wait_for_mark("done"));
+        EXPECT_EQ(session.read_file("status"), "1\n");
+        const pane_picture pane = pane_of(session, 80, 30);
+        if (picture_to_file) {
+            EXPECT_EQ(row_text(pane, 1).substr(0, reason.size()), reason);
+            EXPECT_TRUE(rows_are_blank(pane, 2, 30));
+            continue;
+        }
+        expect_banner(pane);
+        expect_notice_frame(pane);
+        EXPECT_EQ(row_text(pane, 26).substr(0, reason.size()), reason);
+        EXPECT_TRUE(rows_are_blank(pane, 27, 30));
+        expect_terminal_given_back(session, "stty");
+    }
 }

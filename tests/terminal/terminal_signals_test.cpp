@@ -1,11 +1,13 @@
 // Every way a drawing program can end or stop gives the terminal back:
-// cursor shown, colours reset, auto-wrap on, echo on.
+// cursor shown, colours reset, auto-wrap on, echo and flow control on, and
+// the keys typed meanwhile gone.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "pane_checks.h"
@@ -17,11 +19,25 @@ namespace {
 // Ctrl-\ (a script would end with it).
 const std::string job_control = "set -m\ntrap : INT QUIT\n";
 
-// After the program the shell prints text at the cursor.
+// After the program the shell reads what is left of the keys typed, then
+// prints text at the cursor.
 std::string job_script(const tmux_session& session, const std::string& scene)
 {
     return job_control + session.program(scene, "C.UTF-8") + "\n" + keep_status("status") +
-           "printf after\n" + report_and_stay;
+           "read -r -t 0.3 left; printf '%s' \"$left\" > left\n" + "printf after\n" +
+           report_and_stay;
+}
+
+bool has_word(const std::string& stty_report, const std::string& wanted)
+{
+    std::istringstream words(stty_report);
+    std::string word;
+    while (words >> word) {
+        if (word == wanted) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int program_id(const tmux_session& session)
@@ -93,7 +109,14 @@ TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
     if (c.signal != SIGABRT) {
         expect_pane_comes_to_show(session, read_recorded_screen(session.read_file("screen")), 80,
                                   25, true);
-        // Keys typed while the program runs are not echoed, now or later.
+        // The program has the terminal without echo and without flow
+        // control: Ctrl-S holds nothing, not even the farewell.
+        const std::string during =
+            run_command({"stty", "-a", "-F", session.query("#{pane_tty}")}).output;
+        EXPECT_TRUE(has_word(during, "-echo") && has_word(during, "-ixon")) << during;
+        session.type_keys("C-s");
+        // Keys typed while the program runs are not echoed, now or later,
+        // and do not reach the shell.
         session.type_keys("typed");
         if (std::string(c.keys).empty()) {
             // A whole line, so that the waiting program can see it queued.
@@ -107,8 +130,10 @@ TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), status_of(c.signal));
     expect_terminal_given_back(session, "stty");
+    EXPECT_TRUE(has_word(session.read_file("stty"), "ixon"));
     expect_text_after_in_plain_colours(session);
     EXPECT_EQ(pane_text(session, 80, 25).find("typed"), std::string::npos);
+    EXPECT_EQ(session.read_file("left"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(signals, ending_signal,
@@ -116,6 +141,13 @@ INSTANTIATE_TEST_SUITE_P(signals, ending_signal,
                                          ending_case{"quit_key", "wait", "C-\\", SIGQUIT},
                                          ending_case{"terminate", "wait", "", SIGTERM},
                                          ending_case{"hangup", "wait", "", SIGHUP},
+                                         ending_case{"user_signal", "wait", "", SIGUSR1},
+                                         ending_case{"alarm", "wait", "", SIGALRM},
+                                         ending_case{"cpu_limit", "wait", "", SIGXCPU},
+                                         ending_case{"real_time", "wait", "", SIGRTMIN + 1},
+                                         ending_case{"broken_pipe", "wait", "", SIGPIPE},
+                                         ending_case{"trap_sent", "wait", "", SIGTRAP},
+                                         ending_case{"bad_system_call", "wait", "", SIGSYS},
                                          ending_case{"abort", "crash", "", SIGABRT}),
                          [](const testing::TestParamInfo<ending_case>& info) {
                              return info.param.name;
