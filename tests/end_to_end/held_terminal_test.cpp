@@ -41,9 +41,9 @@ TEST(held_terminal, a_stop_signal_ends_the_run_while_the_terminal_takes_nothing)
     const long finished =
         records_converted_in_order(before, read_file(area.control_path()), PRIVACY_PUBLIC);
     ASSERT_GE(finished, 0);
-    EXPECT_EQ(read_file_text(area.path() + "/stderr"),
-              "msgveil: " + area.control_path() + ": stopped by signal 15 after record " +
-                  std::to_string(finished) + "\n");
+    EXPECT_EQ(read_file_text(area.path() + "/stderr"), "msgveil: " + area.control_path() +
+                                                           ": stopped by signal 15 after record " +
+                                                           std::to_string(finished) + "\n");
 }
 
 // TERM=dumb (an editor's shell buffer) gets what a file gets: no escape

@@ -82,9 +82,8 @@ bool make_first_page_real(const full_file_system& full, file_bytes& before)
     const file_bytes page = record_run(32, 0, PRIVACY_PRIVATE);
     std::copy(page.begin(), page.end(), before.begin());
     const int control = ::open(full.control_path().c_str(), O_WRONLY);
-    const bool written =
-        control >= 0 && ::pwrite(control, page.data(), page.size(), 0) ==
-                            static_cast<ssize_t>(page.size());
+    const bool written = control >= 0 && ::pwrite(control, page.data(), page.size(), 0) ==
+                                             static_cast<ssize_t>(page.size());
     if (control >= 0) {
         (void)::close(control);
     }
@@ -111,21 +110,19 @@ TEST(closed_descriptors, never_become_the_control_file)
     }
     file_bytes before;
     ASSERT_TRUE(make_first_page_real(full, before));
-    const file_bytes expected =
-        [&] {
-            file_bytes bytes = before;
-            for (std::size_t at = 1; at < 32; ++at) {
-                bytes[at * CTL_RECORD_SIZE + 118] = PRIVACY_PUBLIC;
-            }
-            return bytes;
-        }();
+    const file_bytes expected = [&] {
+        file_bytes bytes = before;
+        for (std::size_t at = 1; at < 32; ++at) {
+            bytes[at * CTL_RECORD_SIZE + 118] = PRIVACY_PUBLIC;
+        }
+        return bytes;
+    }();
 
     // Standard error closed: the failure line of the failing store.
-    const spawned_run without_error =
-        spawn_msgveil({"/PUBLIC", full.path()}, [] {
-            (void)::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
-            (void)::close(STDERR_FILENO);
-        });
+    const spawned_run without_error = spawn_msgveil({"/PUBLIC", full.path()}, [] {
+        (void)::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        (void)::close(STDERR_FILENO);
+    });
     EXPECT_EQ(status_of(without_error.pid), 2);
     (void)read_all(without_error.error_reader);
     EXPECT_TRUE(read_file(full.control_path()) == expected) << "standard error closed";

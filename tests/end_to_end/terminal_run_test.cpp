@@ -325,21 +325,24 @@ TEST(terminal_run, every_stop_signal_ends_the_run_between_records_with_its_statu
     }
 }
 
-// Stopped with SIGSTOP and continued, the run goes on in the background: the
-// shell has the terminal and its settings, and the program ends without
-// touching them (which would stop it again for want of the terminal).
+// Stopped with SIGSTOP and continued, the run goes on in the background:
+// the shell has taken the terminal back with its own settings (here with a
+// mark of its own, another interrupt key), and the program ends without
+// touching them, which would also stop it for want of the terminal. The
+// program runs with SIGTTOU as an interactive shell leaves it.
 TEST(terminal_run, stopped_and_continued_in_the_background_it_ends_leaving_the_settings_alone)
 {
     const area_directory area;
     ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
     const file_bytes before = read_file(area.control_path());
     tmux_session session(80, 25);
-    ASSERT_TRUE(session.start("set -m\n" + shell_quoted(msgveil_program()) + " /PUBLIC " +
-                              shell_quoted(area.path()) + " 2>stderr\n" +
-                              keep_status("stop_status") + mark("stopped") +
-                              "while [ ! -e resume ]; do sleep 0.02; done\n"
-                              "kill -CONT %1\nwait %1\n" +
-                              keep_status("status") + report_and_stay));
+    ASSERT_TRUE(
+        session.start("set -m\nenv --default-signal=TTOU,TTIN " + shell_quoted(msgveil_program()) +
+                      " /PUBLIC " + shell_quoted(area.path()) + " 2>stderr\n" +
+                      keep_status("stop_status") + "stty echo ixon intr ^X\n" + mark("stopped") +
+                      "while [ ! -e resume ]; do sleep 0.02; done\n"
+                      "kill -CONT %1\nwait %1\n" +
+                      keep_status("status") + report_and_stay));
     ASSERT_TRUE(converting(session));
     ASSERT_EQ(::kill(program_of(session), SIGSTOP), 0);
     ASSERT_TRUE(session.wait_for_mark("stopped"));
@@ -348,6 +351,8 @@ TEST(terminal_run, stopped_and_continued_in_the_background_it_ends_leaving_the_s
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
     EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
+    EXPECT_NE(session.read_file("stty").find("intr = ^X;"), std::string::npos)
+        << session.read_file("stty");
     EXPECT_EQ(session.read_file("stderr"), "");
 }
 
