@@ -38,14 +38,11 @@ console_backend& choose_backend(console_output output)
 // Exit handlers run in the reverse order of their registration: a program
 // that installs its own after its first console call has it run first, so
 // the last picture it draws is shown before the terminal is given back.
-bool finished = false;
-
 void finish_console()
 {
     console_backend& backend = *raw_state().backend;
     backend.finish();
-    finished = true;
-    write_kept_report_lines(backend);
+    note_console_finished(backend);
 }
 
 }  // namespace
@@ -67,6 +64,7 @@ void console_end()
     console_state& state = raw_state();
     if (state.backend != nullptr) {
         state.backend->finish();
+        note_console_finished(*state.backend);
     }
     state.backend = &ended_backend();
 }
@@ -83,11 +81,6 @@ console_state& console()
 bool console_started()
 {
     return raw_state().backend != nullptr;
-}
-
-bool console_finished()
-{
-    return finished;
 }
 
 void console_flush()

@@ -49,14 +49,13 @@ struct console_state {
 
 // The console, started with the automatic output choice on first use.
 console_state& console();
-// Whether the console has started, and whether it has finished; neither
-// starts it.
+// Whether the console has started; does not start it.
 bool console_started();
-bool console_finished();
 
-// Writes the report lines kept while the console ran; called once the
-// backend has finished.
-void write_kept_report_lines(console_backend& backend);
+// The backend has finished (at the end of the process, or when the program
+// ended the console): the report lines kept while it ran are written, and
+// later ones follow them.
+void note_console_finished(console_backend& backend);
 
 inline std::size_t cell_offset(const console_state& state, int x, int y)
 {

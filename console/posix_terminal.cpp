@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -39,7 +40,8 @@ termios settings_wanted{};
 // farewell) share this much time on a terminal that takes nothing; a
 // handler's write and a line on standard error get as much each.
 constexpr std::int64_t ending_wait_milliseconds = 500;
-std::int64_t ending_deadline = -1;
+std::atomic<std::int64_t> ending_deadline = -1;
+constexpr std::int64_t stop_look_milliseconds = 100;
 
 // Two copies, so that a handler always finds a whole farewell while the
 // other is being written; `current_farewell` switches only when it is done.
@@ -79,10 +81,10 @@ int write_waiting(int descriptor, const char* bytes, std::size_t length, wait_ru
         rule == WAIT_BRIEFLY ? now_milliseconds() + ending_wait_milliseconds : -1;
     while (length > 0) {
         if (rule == WAIT_UNTIL_STOPPED && deadline < 0 && console_stop_signal() != 0) {
-            if (ending_deadline < 0) {
-                ending_deadline = now_milliseconds() + ending_wait_milliseconds;
-            }
-            deadline = ending_deadline;
+            std::int64_t unset = -1;
+            (void)ending_deadline.compare_exchange_strong(unset, now_milliseconds() +
+                                                                     ending_wait_milliseconds);
+            deadline = ending_deadline.load();
         }
         const ssize_t written = ::write(descriptor, bytes, length);
         if (written >= 0) {
@@ -97,13 +99,16 @@ int write_waiting(int descriptor, const char* bytes, std::size_t length, wait_ru
             return errno;
         }
         // A terminal that takes nothing (output stopped, a stalled link):
-        // the wait gives way to a stop signal, whose handler ends the poll.
-        const std::int64_t left = deadline < 0 ? -1 : deadline - now_milliseconds();
-        if (deadline >= 0 && left <= 0) {
+        // the wait gives way to a stop signal. The signal may go to another
+        // thread than the one waiting here, so the wait looks for it again
+        // every so often.
+        const std::int64_t left =
+            deadline < 0 ? stop_look_milliseconds : deadline - now_milliseconds();
+        if (left <= 0) {
             return EAGAIN;
         }
         pollfd ready{descriptor, POLLOUT, 0};
-        (void)::poll(&ready, 1, static_cast<int>(left));
+        (void)::poll(&ready, 1, static_cast<int>(std::min(left, stop_look_milliseconds)));
     }
     return 0;
 }

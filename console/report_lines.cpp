@@ -11,12 +11,14 @@
 namespace {
 
 std::string kept_lines;
+// The backend that showed the picture, once it has finished.
+console_backend* finished_backend = nullptr;
 bool stepped_below = false;
 
-void write_after_picture(console_backend& backend, std::string_view lines)
+void write_after_picture(std::string_view lines)
 {
     if (!stepped_below) {
-        backend.step_below_picture();
+        finished_backend->step_below_picture();
         stepped_below = true;
     }
     write_to_standard_error(lines);
@@ -30,18 +32,21 @@ void console_report_line(std::string_view line)
         write_to_standard_error(line);
         return;
     }
-    if (console_finished()) {
-        write_after_picture(*console().backend, line);
+    if (finished_backend != nullptr) {
+        write_after_picture(line);
         return;
     }
     kept_lines += line;
 }
 
-void write_kept_report_lines(console_backend& backend)
+void note_console_finished(console_backend& backend)
 {
-    if (kept_lines.empty()) {
+    if (finished_backend != nullptr) {
         return;
     }
-    write_after_picture(backend, kept_lines);
-    kept_lines.clear();
+    finished_backend = &backend;
+    if (!kept_lines.empty()) {
+        write_after_picture(kept_lines);
+        kept_lines.clear();
+    }
 }

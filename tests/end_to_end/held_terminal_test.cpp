@@ -6,8 +6,8 @@
 #include <string>
 
 #include "area_fixture.h"
-#include "front/control_record.h"
 #include "converted_records.h"
+#include "front/control_record.h"
 #include "program_run.h"
 #include "pseudo_terminal.h"
 #include "terminal/tmux_session.h"

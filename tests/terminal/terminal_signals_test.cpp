@@ -112,7 +112,7 @@ TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
         // The program has the terminal without echo and without flow
         // control: Ctrl-S holds nothing, not even the farewell.
         const std::string during =
-            run_command({"stty", "-a", "-F", session.query("#{pane_tty}")}).output;
+            run_program({"stty", "-a", "-F", session.query("#{pane_tty}")}).output;
         EXPECT_TRUE(has_word(during, "-echo") && has_word(during, "-ixon")) << during;
         session.type_keys("C-s");
         // Keys typed while the program runs are not echoed, now or later,
