@@ -43,12 +43,14 @@ pseudo_terminal_run::pseudo_terminal_run(const std::vector<std::string>& argumen
     }
     environment.insert(environment.end(), variables.begin(), variables.end());
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& variable : environment) {
         envp.push_back(variable.data());
     }
     envp.push_back(nullptr);
     std::vector<std::string> argument_copies = arguments;
     std::vector<char*> argv;
+    argv.reserve(argument_copies.size() + 1);
     for (std::string& argument : argument_copies) {
         argv.push_back(argument.data());
     }

@@ -31,6 +31,7 @@ spawned_run spawn_msgveil(const std::vector<std::string>& arguments,
     std::vector<std::string> copies{msgveil_program()};
     copies.insert(copies.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(copies.size() + 1);
     for (std::string& argument : copies) {
         argv.push_back(argument.data());
     }
