@@ -73,7 +73,7 @@ SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
 
 lint:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON $(CMAKE_ARGS)
-	git ls-files '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(TEST_DIR) --quiet
+	git ls-files '*.cpp' $(WINDOWS_SOURCES:%=':!:%') | xargs -P $(JOBS) -n 4 clang-tidy -p $(TEST_DIR) --quiet
 	cppcheck --project=$(TEST_DIR)/compile_commands.json --enable=warning,performance,portability \
 		--inline-suppr --error-exitcode=1 --quiet --suppress=missingIncludeSystem -j $(JOBS)
 
@@ -114,5 +114,38 @@ fuzz-run:
 		$(FUZZ_DIR)/corpus/$(TARGET) tests/fuzz/corpus/$(TARGET) > $(FUZZ_DIR)/$(TARGET).log 2>&1; \
 		status=$$?; tail -n 12 $(FUZZ_DIR)/$(TARGET).log; exit $$status
 
+# msgveil.exe, its tools and the unit tests cross-built for 64-bit Windows
+# with mingw-w64; `make windows-test` runs them under wine, and
+# `make windows-lint` checks the Windows sources in the cross-built tree.
+WINDOWS_DIR ?= build-windows
+.PHONY: windows windows-lint windows-test
+WINDOWS_SOURCES = */windows_*.cpp tests/windows/*.cpp
+MINGW_CXX_INCLUDE = /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
+
+windows:
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DMSGVEIL_TESTS=ON
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# Wine keeps its prefix in the build tree, made once; one wine server serves
+# every run and is ended after them.
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine-prefix WINEDEBUG=-all
+
+windows-test: windows
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON $(CMAKE_ARGS)
+	cmake --build $(TEST_DIR) -j $(JOBS) --target wine_run_tests msgveil
+	@test -d $(WINDOWS_DIR)/wine-prefix || { echo "making the wine prefix"; $(WINE_ENV) wineboot -i >/dev/null 2>&1; }
+	$(WINE_ENV) wineserver -p
+	$(WINE_ENV) wine $(WINDOWS_DIR)/tests/windows/unit_tests.exe --gtest_shuffle --gtest_brief=1 && \
+	$(WINE_ENV) wine $(WINDOWS_DIR)/tests/windows/windows_tests.exe --gtest_shuffle --gtest_brief=1 && \
+	$(WINE_ENV) MSGVEIL_EXE=$(abspath $(WINDOWS_DIR))/msgveil.exe \
+		$(TEST_DIR)/tests/wine/wine_run_tests --gtest_shuffle --gtest_brief=1; \
+		status=$$?; $(WINE_ENV) wineserver -k; exit $$status
+
+windows-lint: windows
+	git ls-files $(WINDOWS_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p $(WINDOWS_DIR) --quiet \
+		--extra-arg=-isystem$(MINGW_CXX_INCLUDE) \
+		--extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

@@ -122,6 +122,11 @@ std::string_view utf8_glyph(unsigned char character)
     return {glyph.bytes.data(), glyph.length};
 }
 
+char16_t glyph_code_point(unsigned char character)
+{
+    return code_points[character];
+}
+
 char ascii_stand_in(unsigned char character)
 {
     return ascii_stand_ins[character];

@@ -9,6 +9,9 @@
 
 // The glyph in UTF-8; 0 is a blank.
 std::string_view utf8_glyph(unsigned char character);
+// The glyph's code point, always in the Basic Multilingual Plane (one UTF-16
+// unit); 0 is a blank.
+char16_t glyph_code_point(unsigned char character);
 // '+', '-' and '|' for frame lines, '#' for blocks and shades, a blank for
 // the blank characters, the character itself for printable ASCII, '?' for
 // the rest.

@@ -1,5 +1,7 @@
 // Where an area's control file is: the area directory as typed, a "/" unless
-// it already ends in one, and "MESSAGE.CTL".
+// it already ends in one, and "MESSAGE.CTL". On Windows either "\" or "/"
+// may end the directory, the one the path uses last is added (else "\"), and
+// a bare drive letter ("C:") takes the name directly.
 #pragma once
 
 #include <array>

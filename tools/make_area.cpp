@@ -14,6 +14,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -27,6 +30,22 @@
 #include "front/control_record.h"
 
 namespace {
+
+#ifdef _WIN32
+// Windows has no modes for a directory, and its files are opened in binary
+// here so that no byte is taken for a line end.
+int make_directory(const char* path)
+{
+    return _mkdir(path);
+}
+constexpr int create_flags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+#else
+int make_directory(const char* path)
+{
+    return mkdir(path, 0755);
+}
+constexpr int create_flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
 
 enum privacy_pattern { ALL_PRIVATE, ALL_PUBLIC, MIXED };
 
@@ -151,12 +170,12 @@ int main(int argc, char** argv)
     if (!read_plan(argc, argv, &plan)) {
         return usage();
     }
-    if (mkdir(plan.directory.c_str(), 0755) != 0 && errno != EEXIST) {
+    if (make_directory(plan.directory.c_str()) != 0 && errno != EEXIST) {
         std::perror(plan.directory.c_str());
         return 1;
     }
     const std::string path = plan.directory + "/" + plan.name;
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int descriptor = open(path.c_str(), create_flags, 0644);
     if (descriptor < 0) {
         std::perror(path.c_str());
         return 1;

@@ -240,5 +240,5 @@ TEST(draw_box_DeathTest, without_memory_the_program_ends_with_a_message)
             cell_heap_fail_take(0);
             win_draw_box(10, 5, 40, 15, BLUE, WHITE, 2, 8);
         },
-        testing::ExitedWithCode(1), "\\[Error Mallocing {16}\\] attribute 31");
+        testing::ExitedWithCode(1), "\\[Error Mallocing                \\] attribute 31");
 }

@@ -1,0 +1,72 @@
+// Which cells of the console's screen the outside world does not show yet:
+// the one diff beneath every backend that draws a frame, whatever it then
+// turns the cells into (bytes for a terminal, calls for a Windows console).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/screen_view.h"
+
+// What one cell of the outside world shows: character << 8 | attribute, or
+// unknown_cell. Row by row, max_screen_width cells to a row.
+using shown_cells = std::array<std::uint32_t, max_screen_width * max_screen_height>;
+constexpr std::uint32_t unknown_cell = 0x10000;
+
+// A cell beyond the screen after a change of text mode: what the PC showed
+// there once the mode had blanked its screen.
+constexpr std::uint32_t blank_screen_cell = (std::uint32_t{' '} << 8U) | 7U;
+
+inline std::size_t shown_index(int x, int y)
+{
+    return static_cast<std::size_t>(y - 1) * max_screen_width + static_cast<std::size_t>(x - 1);
+}
+
+inline std::uint32_t screen_cell(const screen_view& screen, int x, int y)
+{
+    if (x > screen.width || y > screen.height) {
+        return blank_screen_cell;
+    }
+    const auto at = (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(screen.width) +
+                     static_cast<std::size_t>(x - 1)) *
+                    2;
+    return (std::uint32_t{screen.cells[at]} << 8U) | screen.cells[at + 1];
+}
+
+// Calls on_run(y, first_x, last_x) for each run of neighbouring cells of a
+// row, within `columns` x `rows` (the outside world's size, clipped to the
+// largest screen), that the program has written and that differ from what
+// is shown; the cells of a run count as shown once the call returns. Cells
+// the program never wrote are left as the outside world showed them.
+template <typename run_handler>
+void for_each_changed_run(shown_cells& shown, const screen_view& screen, int columns, int rows,
+                          run_handler&& on_run)
+{
+    const int last_row = std::min(rows, static_cast<int>(max_screen_height));
+    const int last_column = std::min(columns, static_cast<int>(max_screen_width));
+    for (int y = 1; y <= last_row; ++y) {
+        const written_columns& written = screen.written[static_cast<std::size_t>(y - 1)];
+        int x = 1;
+        while (x <= last_column) {
+            const auto differs = [&](int column) {
+                return written.holds(column) &&
+                       shown[shown_index(column, y)] != screen_cell(screen, column, y);
+            };
+            if (!differs(x)) {
+                ++x;
+                continue;
+            }
+            int last = x;
+            while (last < last_column && differs(last + 1)) {
+                ++last;
+            }
+            on_run(y, x, last);
+            for (int column = x; column <= last; ++column) {
+                shown[shown_index(column, y)] = screen_cell(screen, column, y);
+            }
+            x = last + 1;
+        }
+    }
+}

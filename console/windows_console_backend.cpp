@@ -1,0 +1,246 @@
+// Shows the console's screen in the Windows console that standard output is:
+// cells written with WriteConsoleOutputW (the console takes the DOS attribute
+// byte as it is), the cursor placed and shaped with its own calls. Nothing of
+// the console's escape-sequence handling is used.
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+#include "console/code_page_437.h"
+#include "console/console_backend.h"
+#include "console/console_state.h"
+#include "console/frame_diff.h"
+#include "console/frame_throttle.h"
+#include "console/screen_view.h"
+#include "console/windows_console.h"
+
+namespace {
+
+constexpr DWORD normal_cursor_size = 25;  // percent of the cell, as a console starts
+constexpr DWORD solid_cursor_size = 100;
+
+// The drawing and the control handler's farewell, which runs on the
+// handler's thread, never overlap.
+class drawing_lock {
+public:
+    drawing_lock() { InitializeCriticalSection(&section_); }
+    ~drawing_lock() { DeleteCriticalSection(&section_); }
+    drawing_lock(const drawing_lock&) = delete;
+    drawing_lock& operator=(const drawing_lock&) = delete;
+    void lock() { EnterCriticalSection(&section_); }
+    void unlock() { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_{};
+};
+
+class console_window_backend final : public console_backend {
+public:
+    static console_window_backend& instance();
+
+    console_window_backend()
+    {
+        output_ = GetStdHandle(STD_OUTPUT_HANDLE);
+        CONSOLE_SCREEN_BUFFER_INFO found{};
+        if (GetConsoleScreenBufferInfo(output_, &found) != 0) {
+            found_attributes_ = found.wAttributes;
+            window_ = found.srWindow;
+        }
+        if (GetConsoleCursorInfo(output_, &found_cursor_) == 0) {
+            found_cursor_ = {normal_cursor_size, TRUE};
+        }
+        shown_.fill(unknown_cell);
+        set_console_farewell(say_farewell);
+        watch_console_events();
+    }
+
+    void screen_changed() override
+    {
+        const std::int64_t now = GetTickCount64();
+        if (frame_due(throttle_, static_cast<std::int64_t>(now))) {
+            draw(now);
+        }
+    }
+
+    void flush() override { draw(static_cast<std::int64_t>(GetTickCount64())); }
+
+    void bell() override
+    {
+        DWORD written = 0;
+        (void)WriteConsoleW(output_, L"\a", 1, &written, nullptr);
+    }
+
+    // The console has no tone that runs on by itself: the tone sounds
+    // through the delays while it is on.
+    void sound(unsigned hertz) override
+    {
+        flush();
+        if (hertz == 0) {
+            nosound();
+            return;
+        }
+        tone_hertz_ = hertz;
+    }
+
+    void nosound() override
+    {
+        tone_hertz_ = 0;
+        bell_armed_ = true;
+    }
+
+    void delay(unsigned milliseconds) override
+    {
+        flush();
+        if (tone_hertz_ != 0 && milliseconds > 0) {
+            // Beep takes 37 Hz to 32767 Hz; without a tone a siren of many
+            // tones rings once.
+            const DWORD hertz = std::clamp<DWORD>(tone_hertz_, 37, 32767);
+            if (Beep(hertz, milliseconds) != 0) {
+                return;
+            }
+            if (bell_armed_) {
+                bell();
+                bell_armed_ = false;
+            }
+        }
+        wait_unless_stopped(milliseconds);
+    }
+
+    void finish() override
+    {
+        if (finished_) {
+            return;
+        }
+        flush();
+        const std::lock_guard guard(lock_);
+        finished_ = true;
+        set_console_farewell(nullptr);
+        const screen_view screen = view_of(console());
+        give_back(screen.cursor_visible);
+    }
+
+private:
+    static void say_farewell()
+    {
+        console_window_backend& backend = instance();
+        const std::lock_guard guard(backend.lock_);
+        if (!backend.finished_) {
+            backend.finished_ = true;
+            backend.give_back(true);
+        }
+    }
+
+    int columns() const { return window_.Right - window_.Left + 1; }
+    int rows() const { return window_.Bottom - window_.Top + 1; }
+
+    // A console window that was resized or scrolled shows cells of which
+    // nothing is known; they are drawn again.
+    void follow_the_window()
+    {
+        CONSOLE_SCREEN_BUFFER_INFO now{};
+        if (GetConsoleScreenBufferInfo(output_, &now) == 0) {
+            return;
+        }
+        const SMALL_RECT& seen = now.srWindow;
+        if (seen.Left != window_.Left || seen.Top != window_.Top || seen.Right != window_.Right ||
+            seen.Bottom != window_.Bottom) {
+            window_ = seen;
+            shown_.fill(unknown_cell);
+            cursor_x_ = 0;
+        }
+    }
+
+    void draw(std::int64_t now)
+    {
+        throttle_.last_frame = now;
+        const std::lock_guard guard(lock_);
+        if (finished_) {
+            return;
+        }
+        follow_the_window();
+        const screen_view screen = view_of(console());
+        for_each_changed_run(shown_, screen, columns(), rows(), [&](int y, int first, int last) {
+            write_run(screen, y, first, last);
+        });
+        place_cursor(screen);
+    }
+
+    void write_run(const screen_view& screen, int y, int first, int last)
+    {
+        std::array<CHAR_INFO, max_screen_width> cells{};
+        const int length = last - first + 1;
+        for (int x = first; x <= last; ++x) {
+            const std::uint32_t cell = screen_cell(screen, x, y);
+            CHAR_INFO& info = cells[static_cast<std::size_t>(x - first)];
+            info.Char.UnicodeChar =
+                static_cast<WCHAR>(glyph_code_point(static_cast<unsigned char>(cell >> 8U)));
+            info.Attributes = static_cast<WORD>(cell & 0xFFU);
+        }
+        SMALL_RECT region{
+            static_cast<SHORT>(window_.Left + first - 1), static_cast<SHORT>(window_.Top + y - 1),
+            static_cast<SHORT>(window_.Left + last - 1), static_cast<SHORT>(window_.Top + y - 1)};
+        (void)WriteConsoleOutputW(output_, cells.data(), COORD{static_cast<SHORT>(length), 1},
+                                  COORD{0, 0}, &region);
+    }
+
+    void place_cursor(const screen_view& screen)
+    {
+        const int shape = console().cursor_shape;
+        if (screen.cursor_visible) {
+            const int x = std::clamp(screen.cursor_x, 1, columns());
+            const int y = std::clamp(screen.cursor_y, 1, rows());
+            if (x != cursor_x_ || y != cursor_y_) {
+                (void)SetConsoleCursorPosition(output_,
+                                               COORD{static_cast<SHORT>(window_.Left + x - 1),
+                                                     static_cast<SHORT>(window_.Top + y - 1)});
+                cursor_x_ = x;
+                cursor_y_ = y;
+            }
+        }
+        if (shape != cursor_shape_) {
+            const CONSOLE_CURSOR_INFO info{shape == 1 ? solid_cursor_size : found_cursor_.dwSize,
+                                           shape != 0 ? TRUE : FALSE};
+            (void)SetConsoleCursorInfo(output_, &info);
+            cursor_shape_ = shape;
+        }
+    }
+
+    // The colours for later text and the cursor's shape as they were found,
+    // the cursor where the program left it when it drew anything.
+    void give_back(bool show_cursor)
+    {
+        (void)SetConsoleTextAttribute(output_, found_attributes_);
+        const CONSOLE_CURSOR_INFO info{found_cursor_.dwSize, show_cursor ? TRUE : FALSE};
+        (void)SetConsoleCursorInfo(output_, &info);
+    }
+
+    HANDLE output_ = INVALID_HANDLE_VALUE;
+    SMALL_RECT window_{0, 0, 79, 24};
+    WORD found_attributes_ = 7;
+    CONSOLE_CURSOR_INFO found_cursor_{};
+    shown_cells shown_{};
+    frame_throttle throttle_;
+    drawing_lock lock_;
+    int cursor_x_ = 0;  // where the cursor was placed, 0 when not known
+    int cursor_y_ = 0;
+    int cursor_shape_ = -1;  // as last set, -1 when not yet
+    unsigned tone_hertz_ = 0;
+    bool bell_armed_ = true;
+    bool finished_ = false;
+};
+
+console_window_backend& console_window_backend::instance()
+{
+    static console_window_backend backend;
+    return backend;
+}
+
+}  // namespace
+
+// On Windows the terminal that standard output is, is a console.
+console_backend& terminal_backend()
+{
+    return console_window_backend::instance();
+}

@@ -1,0 +1,107 @@
+// The Windows console backend's picture under wine, in tmux, against the
+// terminal backend's picture of the same run: the same glyphs in the same
+// colours at every cell, the cursor at the same place. Wine shows the
+// console's attribute 7 in the terminal's own colours, so those count as
+// the same.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "area_fixture.h"
+#include "front/control_record.h"
+#include "program_run.h"
+#include "terminal/pane_checks.h"
+#include "terminal/pane_picture.h"
+#include "terminal/tmux_session.h"
+#include "wine_program.h"
+
+namespace {
+
+constexpr int columns = 80;
+constexpr int rows = 25;
+
+struct pane_run {
+    pane_picture picture;
+    std::string cursor;
+    std::string status;
+};
+
+pane_run run_in_pane(const std::string& command)
+{
+    tmux_session session(columns, rows);
+    pane_run run;
+    if (!session.start(command + " 2>stderr\n" + keep_status("status") + mark("done") +
+                       "exec sleep 600\n") ||
+        !session.wait_for_mark("done")) {
+        ADD_FAILURE() << "the pane did not finish: " << command;
+        return run;
+    }
+    run.picture = read_pane_picture(session.capture(), columns, rows);
+    run.cursor = session.query("#{cursor_x} #{cursor_y}");
+    run.status = session.read_file("status");
+    return run;
+}
+
+int plain_foreground(int sgr)
+{
+    return sgr == 37 ? 39 : sgr;
+}
+
+int plain_background(int sgr)
+{
+    return sgr == 40 ? 49 : sgr;
+}
+
+std::vector<std::string> differences(const pane_picture& windows, const pane_picture& posix)
+{
+    std::vector<std::string> found;
+    for (std::size_t y = 0; y < windows.size() && y < posix.size(); ++y) {
+        for (std::size_t x = 0; x < windows[y].size() && x < posix[y].size(); ++x) {
+            const pane_cell& shown = windows[y][x];
+            const pane_cell& wanted = posix[y][x];
+            if (shown.glyph != wanted.glyph ||
+                plain_foreground(shown.foreground) != plain_foreground(wanted.foreground) ||
+                plain_background(shown.background) != plain_background(wanted.background)) {
+                found.push_back("column " + std::to_string(x + 1) + ", row " +
+                                std::to_string(y + 1) + ": '" + shown.glyph + "' " +
+                                std::to_string(shown.foreground) + "/" +
+                                std::to_string(shown.background) + ", not '" + wanted.glyph +
+                                "' " + std::to_string(wanted.foreground) + "/" +
+                                std::to_string(wanted.background));
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(wine_picture, a_run_and_a_notice_look_as_on_the_terminal)
+{
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const struct {
+        const char* name;
+        std::string arguments;  // "AREA" stands for the area's path
+        const char* status;
+    } cases[] = {
+        {"converted", "/PUBLIC AREA", "0\n"},
+        {"open failed", "/PRIVATE AREA/gone", "1\n"},
+    };
+    for (const auto& entry : cases) {
+        const area_directory area;
+        write_file(area.control_path(), record_run(500, 0, PRIVACY_PRIVATE));
+        std::string arguments = entry.arguments;
+        arguments.replace(arguments.find("AREA"), 4, shell_quoted(area.path()));
+        const pane_run posix = run_in_pane(shell_quoted(msgveil_program()) + " " + arguments);
+        write_file(area.control_path(), record_run(500, 0, PRIVACY_PRIVATE));
+        const pane_run windows =
+            run_in_pane("wine " + shell_quoted(windows_program()) + " " + arguments);
+        EXPECT_EQ(posix.status, entry.status) << entry.name;
+        EXPECT_EQ(windows.status, entry.status) << entry.name;
+        EXPECT_EQ(windows.cursor, posix.cursor) << entry.name;
+        const std::vector<std::string> found = differences(windows.picture, posix.picture);
+        EXPECT_TRUE(found.empty()) << entry.name << ": " << found.size()
+                                   << " cells differ, the first: " << found.front();
+    }
+}
