@@ -121,6 +121,12 @@ public:
         give_back(screen.cursor_visible);
     }
 
+    void step_below_picture() override
+    {
+        DWORD written = 0;
+        (void)WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
+    }
+
 private:
     static void say_farewell()
     {

@@ -68,8 +68,8 @@ void write_whole(const std::string& path, const bytes& content)
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    ASSERT_NE(WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr),
-              0);
+    ASSERT_NE(
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr), 0);
     (void)CloseHandle(file);
 }
 
@@ -145,7 +145,8 @@ TEST(windows_control_file, opens_only_an_existing_regular_file_and_never_creates
     const struct {
         const char* name;
         int error;
-    } cases[] = {{"MISSING.CTL", ENOENT}, {"FOLDER.CTL", EISDIR}, {"NUL", CONTROL_FILE_NOT_REGULAR}};
+    } cases[] = {
+        {"MISSING.CTL", ENOENT}, {"FOLDER.CTL", EISDIR}, {"NUL", CONTROL_FILE_NOT_REGULAR}};
     for (const auto& entry : cases) {
         control_file file{};
         const std::string path =
@@ -180,7 +181,8 @@ TEST(windows_control_file, a_write_stores_only_the_changed_bytes_over_what_other
     EXPECT_EQ(read_whole(path), content);
 }
 
-TEST(windows_control_file, records_appended_during_the_run_are_read_and_a_shortened_file_is_not_lengthened)
+TEST(windows_control_file,
+     records_appended_during_the_run_are_read_and_a_shortened_file_is_not_lengthened)
 {
     const scratch_directory directory;
     const std::string path = directory.file("MESSAGE.CTL");

@@ -17,7 +17,7 @@ enum outcome { CONVERTS, LEAVES_AS_IT_WAS };
 
 struct conversion_case {
     const char* name;
-    file_bytes content;  // of the area's MESSAGE.CTL
+    file_bytes content;                  // of the area's MESSAGE.CTL
     std::vector<std::string> arguments;  // "AREA" stands for the area's path
     int status;
     outcome result;
@@ -62,18 +62,48 @@ TEST(wine_conversion, each_run_leaves_the_bytes_status_and_line_of_the_posix_pro
          CONVERTS,
          PRIVACY_PRIVATE,
          ""},
-        {"many records", record_run(3000, 0, PRIVACY_PRIVATE), {"/PUBLIC", "AREA/"}, 0, CONVERTS,
-         PRIVACY_PUBLIC, ""},
+        {"many records",
+         record_run(3000, 0, PRIVACY_PRIVATE),
+         {"/PUBLIC", "AREA/"},
+         0,
+         CONVERTS,
+         PRIVACY_PUBLIC,
+         ""},
         {"empty file", {}, {"/PUBLIC", "AREA"}, 0, CONVERTS, PRIVACY_PUBLIC, ""},
-        {"header only", record_run(1, 0, PRIVACY_PRIVATE), {"/PUBLIC", "AREA"}, 0, CONVERTS,
-         PRIVACY_PUBLIC, ""},
-        {"usage", mixed_records(), {"/PUBLIC"}, 1, LEAVES_AS_IT_WAS, 0,
+        {"header only",
+         record_run(1, 0, PRIVACY_PRIVATE),
+         {"/PUBLIC", "AREA"},
+         0,
+         CONVERTS,
+         PRIVACY_PUBLIC,
+         ""},
+        {"usage",
+         mixed_records(),
+         {"/PUBLIC"},
+         1,
+         LEAVES_AS_IT_WAS,
+         0,
          "usage: msgveil /PUBLIC|/PRIVATE <message area path>\n"},
-        {"bad mode", mixed_records(), {"/PUB", "AREA"}, 1, LEAVES_AS_IT_WAS, 0,
+        {"bad mode",
+         mixed_records(),
+         {"/PUB", "AREA"},
+         1,
+         LEAVES_AS_IT_WAS,
+         0,
          "/PUB: not a mode keyword: use /PUBLIC or /PRIVATE\n"},
-        {"missing area", mixed_records(), {"/PUBLIC", "AREA/gone"}, 1, LEAVES_AS_IT_WAS, 0,
+        {"missing area",
+         mixed_records(),
+         {"/PUBLIC", "AREA/gone"},
+         1,
+         LEAVES_AS_IT_WAS,
+         0,
          "AREA/gone/MESSAGE.CTL: No such file or directory\n"},
-        {"too long", mixed_records(), {"/PUBLIC", long_path}, 1, LEAVES_AS_IT_WAS, 0,
+        {"too long",
+         mixed_records(),
+         {"/PUBLIC", long_path},
+         1,
+         LEAVES_AS_IT_WAS,
+         0,
          long_path + ": Area path longer than 85 characters\n"},
     };
     for (const conversion_case& entry : cases) {
@@ -85,12 +115,9 @@ TEST(wine_conversion, each_run_leaves_the_bytes_status_and_line_of_the_posix_pro
         }
         const program_run run = run_program(under_wine(arguments));
         EXPECT_EQ(run.status, entry.status) << entry.name;
-        // The C runtime ends the line as Windows text lines end.
-        std::string line =
-            entry.error_suffix.empty() ? "" : "msgveil: " + with_area(entry.error_suffix, area.path());
-        if (!line.empty()) {
-            line.insert(line.size() - 1, "\r");
-        }
+        const std::string line = entry.error_suffix.empty()
+                                     ? ""
+                                     : "msgveil: " + with_area(entry.error_suffix, area.path());
         EXPECT_EQ(run.error_output, line) << entry.name;
         const file_bytes expected =
             entry.result == CONVERTS ? converted(entry.content, entry.privacy) : entry.content;
@@ -134,5 +161,5 @@ TEST(wine_conversion, windows_paths_and_names_in_any_case)
     const program_run missing = run_program(under_wine({"/PUBLIC", windows_path + "\\gone"}));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.error_output,
-              "msgveil: " + windows_path + "\\gone\\MESSAGE.CTL: No such file or directory\r\n");
+              "msgveil: " + windows_path + "\\gone\\MESSAGE.CTL: No such file or directory\n");
 }

@@ -63,12 +63,11 @@ std::vector<std::string> differences(const pane_picture& windows, const pane_pic
             if (shown.glyph != wanted.glyph ||
                 plain_foreground(shown.foreground) != plain_foreground(wanted.foreground) ||
                 plain_background(shown.background) != plain_background(wanted.background)) {
-                found.push_back("column " + std::to_string(x + 1) + ", row " +
-                                std::to_string(y + 1) + ": '" + shown.glyph + "' " +
-                                std::to_string(shown.foreground) + "/" +
-                                std::to_string(shown.background) + ", not '" + wanted.glyph +
-                                "' " + std::to_string(wanted.foreground) + "/" +
-                                std::to_string(wanted.background));
+                found.push_back(
+                    "column " + std::to_string(x + 1) + ", row " + std::to_string(y + 1) + ": '" +
+                    shown.glyph + "' " + std::to_string(shown.foreground) + "/" +
+                    std::to_string(shown.background) + ", not '" + wanted.glyph + "' " +
+                    std::to_string(wanted.foreground) + "/" + std::to_string(wanted.background));
             }
         }
     }
@@ -101,7 +100,7 @@ TEST(wine_picture, a_run_and_a_notice_look_as_on_the_terminal)
         EXPECT_EQ(windows.status, entry.status) << entry.name;
         EXPECT_EQ(windows.cursor, posix.cursor) << entry.name;
         const std::vector<std::string> found = differences(windows.picture, posix.picture);
-        EXPECT_TRUE(found.empty()) << entry.name << ": " << found.size()
-                                   << " cells differ, the first: " << found.front();
+        EXPECT_TRUE(found.empty())
+            << entry.name << ": " << found.size() << " cells differ, the first: " << found.front();
     }
 }
