@@ -15,20 +15,12 @@
 #include "converted_records.h"
 #include "front/control_record.h"
 #include "program_run.h"
+#include "program_screen.h"
 #include "terminal/pane_checks.h"
 #include "terminal/pane_picture.h"
 #include "terminal/tmux_session.h"
 
 namespace {
-
-constexpr unsigned char WHITE_ON_BLUE = 0x1F;
-constexpr unsigned char LIGHT_CYAN_ON_BLUE = 0x1B;
-constexpr unsigned char LIGHT_RED_ON_BLUE = 0x1C;
-constexpr unsigned char YELLOW_ON_BLUE = 0x1E;
-constexpr unsigned char WHITE_ON_RED = 0x4F;
-constexpr unsigned char YELLOW_ON_RED = 0x4E;
-constexpr unsigned char DARK_GREY_ON_BLACK = 0x08;
-constexpr unsigned char BLACK_ON_BLACK = 0x00;
 
 // A pane that runs msgveil once, from the area fixture's directory, and then
 // stays as the program left it.

@@ -15,16 +15,10 @@
 #include "front/convert_area.h"
 #include "front/mode_keywords.h"
 #include "process_capture.h"
+#include "program_screen.h"
 #include "screen_fixture.h"
 
 namespace {
-
-// The status window's text columns and its top row.
-constexpr int STATUS_LEFT = 26;
-constexpr int STATUS_RIGHT = 55;
-constexpr int STATUS_TOP = 5;
-constexpr int NOTICE_TEXT_LEFT = 6;
-constexpr int NOTICE_TEXT_RIGHT = 73;
 
 process_ending run_conversion(const std::string& area_path, std::int16_t mode)
 {

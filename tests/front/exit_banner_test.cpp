@@ -3,15 +3,8 @@
 #include "console/console.h"
 #include "front/exit_banner.h"
 #include "process_capture.h"
+#include "program_screen.h"
 #include "screen_fixture.h"
-
-namespace {
-
-constexpr int LIGHT_CYAN_ON_BLUE = 0x1B;
-constexpr int WHITE_ON_BLUE = 0x1F;
-constexpr int LIGHT_RED_ON_BLUE = 0x1C;
-
-}  // namespace
 
 TEST(exit_banner, leaves_the_banner_over_the_screen_the_whole_window_and_the_cursor_at_79_24)
 {

@@ -7,17 +7,10 @@
 #include "console/console.h"
 #include "front/notices.h"
 #include "process_capture.h"
+#include "program_screen.h"
 #include "screen_fixture.h"
 
 namespace {
-
-// The notice window's text columns and its top row.
-constexpr int TEXT_LEFT = 6;
-constexpr int TEXT_RIGHT = 73;
-constexpr int NOTICE_TOP = 15;
-
-constexpr int WHITE_ON_RED = 0x4F;
-constexpr int YELLOW_ON_RED = 0x4E;
 
 struct shown_piece {
     int row;
@@ -56,14 +49,14 @@ void expect_events(const std::vector<console_event>& actual,
 void expect_notice(const process_ending& ending, const notice_case& entry)
 {
     for (int row = 1; row <= 4; ++row) {
-        EXPECT_EQ(captured_line(ending, TEXT_LEFT, TEXT_RIGHT, NOTICE_TOP + row),
+        EXPECT_EQ(captured_line(ending, NOTICE_TEXT_LEFT, NOTICE_TEXT_RIGHT, NOTICE_TOP + row),
                   entry.lines[static_cast<std::size_t>(row - 1)])
             << "kind " << entry.kind << ", row " << row;
     }
     for (const shown_piece& piece : entry.pieces) {
-        EXPECT_EQ(
-            attribute_of_text(ending, TEXT_LEFT, TEXT_RIGHT, NOTICE_TOP + piece.row, piece.text),
-            piece.attribute)
+        EXPECT_EQ(attribute_of_text(ending, NOTICE_TEXT_LEFT, NOTICE_TEXT_RIGHT,
+                                    NOTICE_TOP + piece.row, piece.text),
+                  piece.attribute)
             << "kind " << entry.kind << ": " << piece.text;
     }
     // The frame, in white on red, and the black shadow.
