@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -39,6 +39,9 @@ std::string contents(int descriptor)
 
 }  // namespace
 
+// Started with fork and exec rather than posix_spawn, whose child keeps the
+// C library's own thread signals ignored, which a program run from a shell
+// never has (and which can stall a sanitizer's leak check at the exit).
 background_program start_program(const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
@@ -53,16 +56,25 @@ background_program start_program(const std::vector<std::string>& arguments)
     if (program.output < 0 || program.error_output < 0 || arguments.empty()) {
         return program;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, program.output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, program.error_output, STDERR_FILENO);
-    pid_t child = -1;
-    if (::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        program.pid = child;
+    const bool on_path = arguments[0].find('/') == std::string::npos;
+    (void)std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only what is safe between fork and exec in a process with threads.
+        const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
+            ::dup2(program.output, STDOUT_FILENO) < 0 ||
+            ::dup2(program.error_output, STDERR_FILENO) < 0) {
+            ::_exit(127);
+        }
+        if (on_path) {
+            ::execvp(argv[0], argv.data());
+        } else {
+            ::execv(argv[0], argv.data());
+        }
+        ::_exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    program.pid = child;
     return program;
 }
 
