@@ -122,3 +122,44 @@ TEST_F(terminal_frame, farewell_puts_the_cursor_back_and_wrap_on)
     compose_farewell(picture_, screen, false, after_drawing);
     EXPECT_EQ(after_drawing, "\x1b[0m\x1b[24;80H\x1b[?25l\x1b[?7h");
 }
+
+// The first frame after the program has written its whole screen scrolls
+// what the terminal shows into its scrollback, once, and then draws every
+// cell, those it had drawn before included.
+TEST_F(terminal_frame, pushes_the_terminal_into_its_scrollback_before_the_whole_screen)
+{
+    start_picture(picture_, 80, 3, true);
+    height_ = 3;
+    cells_.resize(static_cast<std::size_t>(width_ * height_) * 2);
+    cursor_visible_ = false;
+    write(1, 1, "A", 0x07);
+    EXPECT_EQ(frame(), "\x1b[?7l\x1b[?25l\x1b[1;1H\x1b[0;37;40mA\x1b[0m");
+
+    for (int y = 1; y <= height_; ++y) {
+        write(1, y, std::string(80, y == 1 ? 'A' : ' '), 0x07);
+    }
+    const std::string pushed = frame();
+    const std::string push = "\x1b[0m\x1b[3;1H\n\n\n";
+    ASSERT_EQ(pushed.substr(0, push.size()), push);
+    EXPECT_EQ(pushed.substr(push.size(), 19), "\x1b[1;1H\x1b[0;37;40mAAA") << "row 1 drawn again";
+
+    write(1, 2, "B", 0x07);
+    EXPECT_EQ(frame(), "\x1b[2;1H\x1b[0;37;40mB\x1b[0m");
+}
+
+TEST_F(terminal_frame, steps_below_the_picture_or_scrolls_when_it_fills_the_terminal)
+{
+    std::string before_drawing;
+    compose_step_below(picture_, view(), before_drawing);
+    EXPECT_EQ(before_drawing, "");
+    write(1, 1, "x", 0x07);
+    (void)frame();
+    std::string on_a_taller_terminal;
+    picture_.rows = 30;
+    compose_step_below(picture_, view(), on_a_taller_terminal);
+    EXPECT_EQ(on_a_taller_terminal, "\x1b[26;1H");
+    std::string on_the_same_height;
+    picture_.rows = 25;
+    compose_step_below(picture_, view(), on_the_same_height);
+    EXPECT_EQ(on_the_same_height, "\x1b[25;1H\n");
+}
