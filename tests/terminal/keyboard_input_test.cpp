@@ -64,6 +64,10 @@ TEST(keyboard_input, typed_keys_arrive_as_dos_codes_and_are_not_echoed)
     // Typed while the program is busy: not echoed, and read afterwards.
     session.type_keys("xy");
     ASSERT_TRUE(row_comes_to_show(session, 4, "later 120 121"));
+    // A key without Enter after it is seen by kbhit too.
+    ASSERT_TRUE(row_comes_to_show(session, 5, "polling"));
+    session.type_keys("z");
+    ASSERT_TRUE(row_comes_to_show(session, 6, "polled 122"));
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
     const std::string screen = pane_text(session, 80, 25);

@@ -5,7 +5,8 @@
 // Shows every key's code on row 2 as it comes, until `q`; `n` starts the
 // row afresh. Then it is busy
 // for a second and a half (row 3 says so) while keys may be typed ahead,
-// and shows the codes of the next two keys on row 4.
+// and shows the codes of the next two keys on row 4. Last it asks kbhit
+// again and again (row 5 says "polling") until a key comes, and shows it.
 #include <string>
 
 #include "console/console.h"
@@ -40,6 +41,11 @@ int main()
     const int first = getch();
     const int second = getch();
     show_at_row(4, "later " + std::to_string(first) + " " + std::to_string(second));
-    gotoxy(1, 6);
+    show_at_row(5, "polling");
+    while (kbhit() == 0) {
+        delay(10);
+    }
+    show_at_row(6, "polled " + std::to_string(getch()));
+    gotoxy(1, 7);
     return 0;
 }
