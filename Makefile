@@ -134,8 +134,11 @@ WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine-prefix WINEDEBUG=-all
 windows-test: windows
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(TEST_DIR) -j $(JOBS) --target wine_run_tests msgveil
-	@test -d $(WINDOWS_DIR)/wine-prefix || { echo "making the wine prefix"; $(WINE_ENV) wineboot -i >/dev/null 2>&1; }
+	@mkdir -p $(WINDOWS_DIR)/wine-prefix
+	@$(WINE_ENV) wineserver -k 2>/dev/null || true  # one left over from a run cut short
 	$(WINE_ENV) wineserver -p
+	@test -d $(WINDOWS_DIR)/wine-prefix/drive_c || \
+		{ echo "making the wine prefix"; $(WINE_ENV) wineboot -i >/dev/null 2>&1; }
 	$(WINE_ENV) wine $(WINDOWS_DIR)/tests/windows/unit_tests.exe --gtest_shuffle --gtest_brief=1 && \
 	$(WINE_ENV) wine $(WINDOWS_DIR)/tests/windows/windows_tests.exe --gtest_shuffle --gtest_brief=1 && \
 	$(WINE_ENV) MSGVEIL_EXE=$(abspath $(WINDOWS_DIR))/msgveil.exe \
