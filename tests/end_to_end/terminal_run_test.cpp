@@ -262,8 +262,7 @@ TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
     const file_bytes before = read_file(area.control_path());
     tmux_session session(80, 25);
     ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
-    ASSERT_TRUE(eventually(
-        [&] { return row_text(pane_of(session), 10).find("Message #") != std::string::npos; }, 30));
+    ASSERT_TRUE(converting(session));
     session.type_keys("C-c");
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "130\n");
@@ -271,21 +270,10 @@ TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
 
     // Records 1 to some k are converted, the rest are as they were: no
     // record is half done.
-    const file_bytes after = read_file(area.control_path());
-    ASSERT_EQ(after.size(), std::size_t{record_count} * CTL_RECORD_SIZE);
-    long finished = 0;
-    while (finished + 1 < record_count &&
-           after[static_cast<std::size_t>(finished + 1) * CTL_RECORD_SIZE + 118] ==
-               PRIVACY_PUBLIC) {
-        ++finished;
-    }
+    const long finished =
+        records_converted_in_order(before, read_file(area.control_path()), PRIVACY_PUBLIC);
     EXPECT_GT(finished, 0);
     EXPECT_LT(finished, record_count - 1) << "the run was to be stopped in the middle";
-    file_bytes expected = before;
-    for (long number = 1; number <= finished; ++number) {
-        expected[static_cast<std::size_t>(number) * CTL_RECORD_SIZE + 118] = PRIVACY_PUBLIC;
-    }
-    EXPECT_TRUE(after == expected);
     EXPECT_EQ(session.read_file("stderr"), "msgveil: " + area.control_path() +
                                                ": stopped by signal 2 after record " +
                                                std::to_string(finished) + "\n");
