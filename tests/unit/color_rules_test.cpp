@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "winlib/cell_colors.h"
 #include "winlib/color_markup.h"
 
@@ -63,9 +65,30 @@ TEST(color_markup, reads_codes_slashes_and_skipped_bytes)
         });
         EXPECT_EQ(cells, c.visible) << c.text;
     }
-    for (std::size_t color = 0; color < markup_letters.size(); ++color) {
-        const std::string code = std::string("//") + markup_letters[color];
-        EXPECT_EQ(trace(code, true), '{' + std::to_string(color));
+}
+
+TEST(color_markup, sixteen_letters_name_the_colours_and_no_other_byte_does)
+{
+    // Written from the rule, not from the library's own table, so that two
+    // letters swapped there show.
+    const std::map<unsigned char, int> colour_of_letter = {
+        {'k', BLACK},    {'b', BLUE},         {'g', GREEN},      {'c', CYAN},
+        {'r', RED},      {'m', MAGENTA},      {'n', BROWN},      {'w', LIGHTGRAY},
+        {'K', DARKGRAY}, {'B', LIGHTBLUE},    {'G', LIGHTGREEN}, {'C', LIGHTCYAN},
+        {'R', LIGHTRED}, {'M', LIGHTMAGENTA}, {'Y', YELLOW},     {'W', WHITE},
+    };
+    for (int byte = 1; byte < 256; ++byte) {
+        const char code[] = {'/', '/', static_cast<char>(byte), '\0'};
+        const text_piece piece = read_text_piece(code, true);
+        const auto letter = colour_of_letter.find(static_cast<unsigned char>(byte));
+        if (letter != colour_of_letter.end()) {
+            EXPECT_EQ(piece.kind, text_piece_kind::color_code) << byte;
+            EXPECT_EQ(piece.value, letter->second) << byte;
+            EXPECT_EQ(piece.length, 3) << byte;
+        } else {
+            EXPECT_EQ(piece.kind, text_piece_kind::no_code_slash) << byte;
+            EXPECT_EQ(piece.length, 1) << byte;
+        }
     }
 }
 
