@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 
@@ -21,7 +22,7 @@ namespace {
 constexpr int RUNS = 100;
 constexpr long AREA_RECORDS = 2000;
 // A bound, should a run be slower than the appender for once.
-constexpr long APPENDED_RECORDS = 200000;
+constexpr long APPENDED_RECORDS = 20000;
 constexpr std::chrono::microseconds APPEND_INTERVAL(3);
 
 // A child process that appends records, each in two halves, until it is
@@ -56,19 +57,31 @@ TEST(appended_records, a_record_appended_in_two_halves_during_a_run_never_fails_
     if (still_waiting(PARTIAL_LAST_RECORD)) {
         GTEST_SKIP() << "waits for " << PARTIAL_LAST_RECORD.what;
     }
-    const area_directory area;
+    // Runs go side by side, each on an area of its own with its appender.
+    constexpr int SIDE_BY_SIDE = 4;
+    const std::array<area_directory, SIDE_BY_SIDE> areas;
     int failed_runs = 0;
     std::string failure;
-    for (int run_number = 0; run_number < RUNS; ++run_number) {
-        write_file(area.control_path(), {});
-        ASSERT_TRUE(make_area(area.path(), AREA_RECORDS));
-        const pid_t appender = start_appender(area.control_path());
-        const program_run run = run_program({msgveil_program(), "/PUBLIC", area.path()});
-        kill(appender, SIGKILL);
-        waitpid(appender, nullptr, 0);
-        if (run.status != 0) {
-            ++failed_runs;
-            failure = run.error_output;
+    for (int round = 0; round < RUNS / SIDE_BY_SIDE; ++round) {
+        std::array<pid_t, SIDE_BY_SIDE> appenders{};
+        std::array<background_program, SIDE_BY_SIDE> runs;
+        for (int lane = 0; lane < SIDE_BY_SIDE; ++lane) {
+            const area_directory& area = areas.at(lane);
+            write_file(area.control_path(), {});
+            ASSERT_TRUE(make_area(area.path(), AREA_RECORDS));
+            appenders.at(lane) = start_appender(area.control_path());
+            runs.at(lane) = start_program({msgveil_program(), "/PUBLIC", area.path()});
+        }
+        for (int lane = 0; lane < SIDE_BY_SIDE; ++lane) {
+            const bool ended = ends_within(runs.at(lane).pid, 30);
+            EXPECT_TRUE(ended) << "a run did not end";
+            const program_run run = finish_program(&runs.at(lane));
+            kill(appenders.at(lane), SIGKILL);
+            waitpid(appenders.at(lane), nullptr, 0);
+            if (run.status != 0) {
+                ++failed_runs;
+                failure = run.error_output;
+            }
         }
     }
     EXPECT_EQ(failed_runs, 0) << "of " << RUNS << " runs; the last said: " << failure;

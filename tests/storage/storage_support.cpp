@@ -76,6 +76,22 @@ bool hold_program(pid_t pid)
            process_state(pid) == 'T';
 }
 
+bool ends_within(pid_t pid, double seconds)
+{
+    const bool ended = eventually(
+        [pid] {
+            siginfo_t info{};
+            // Looked at, not waited for: finish_program collects it.
+            return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == pid;
+        },
+        seconds, std::chrono::milliseconds(5));
+    if (!ended) {
+        kill(pid, SIGKILL);
+    }
+    return ended;
+}
+
 std::string system_tool(const std::string& name)
 {
     for (const char* directory : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {

@@ -34,6 +34,9 @@ bool still_waiting(const awaited_mend& mend);
 // Stops the program with SIGSTOP and returns once it is stopped (true), or
 // gives up after a few seconds.
 bool hold_program(pid_t pid);
+// Whether the program ends within the time; one that does not is ended
+// with SIGKILL, so that finish_program does not wait for ever.
+bool ends_within(pid_t pid, double seconds);
 
 // The absolute path of a system tool (in /usr/sbin, /sbin, /usr/bin or
 // /bin), or empty when it is not installed.
