@@ -18,16 +18,13 @@
 
 namespace {
 
-constexpr int columns = 80;
-constexpr int rows = 25;
-
 struct pane_run {
     pane_picture picture;
     std::string cursor;
     std::string status;
 };
 
-pane_run run_in_pane(const std::string& command)
+pane_run run_in_pane(const std::string& command, int columns, int rows)
 {
     tmux_session session(columns, rows);
     pane_run run;
@@ -76,6 +73,7 @@ std::vector<std::string> differences(const pane_picture& windows, const pane_pic
 
 }  // namespace
 
+// A pane smaller than the screen shows what fits, clipped as a terminal is.
 TEST(wine_picture, a_run_and_a_notice_look_as_on_the_terminal)
 {
     SKIP_WITHOUT_WINDOWS_PROGRAM();
@@ -83,19 +81,23 @@ TEST(wine_picture, a_run_and_a_notice_look_as_on_the_terminal)
         const char* name;
         std::string arguments;  // "AREA" stands for the area's path
         const char* status;
+        int columns;
+        int rows;
     } cases[] = {
-        {"converted", "/PUBLIC AREA", "0\n"},
-        {"open failed", "/PRIVATE AREA/gone", "1\n"},
+        {"converted", "/PUBLIC AREA", "0\n", 80, 25},
+        {"open failed", "/PRIVATE AREA/gone", "1\n", 80, 25},
+        {"open failed, smaller pane", "/PRIVATE AREA/gone", "1\n", 60, 18},
     };
     for (const auto& entry : cases) {
         const area_directory area;
         write_file(area.control_path(), record_run(500, 0, PRIVACY_PRIVATE));
         std::string arguments = entry.arguments;
         arguments.replace(arguments.find("AREA"), 4, shell_quoted(area.path()));
-        const pane_run posix = run_in_pane(shell_quoted(msgveil_program()) + " " + arguments);
+        const pane_run posix = run_in_pane(shell_quoted(msgveil_program()) + " " + arguments,
+                                           entry.columns, entry.rows);
         write_file(area.control_path(), record_run(500, 0, PRIVACY_PRIVATE));
-        const pane_run windows =
-            run_in_pane("wine " + shell_quoted(windows_program()) + " " + arguments);
+        const pane_run windows = run_in_pane(
+            "wine " + shell_quoted(windows_program()) + " " + arguments, entry.columns, entry.rows);
         EXPECT_EQ(posix.status, entry.status) << entry.name;
         EXPECT_EQ(windows.status, entry.status) << entry.name;
         EXPECT_EQ(windows.cursor, posix.cursor) << entry.name;
