@@ -217,7 +217,12 @@ long control_file_read(control_file* file, ctl_record* record)
             return -1;
         }
     }
-    std::memcpy(record, file->as_read.data(), static_cast<std::size_t>(got));
+    // A copy of a known size compiles to a few vector moves.
+    if (got == RECORD_SIZE) {
+        std::memcpy(record, file->as_read.data(), CTL_RECORD_SIZE);
+    } else {
+        std::memcpy(record, file->as_read.data(), static_cast<std::size_t>(got));
+    }
     file->read_start = file->position;
     file->read_length = static_cast<std::size_t>(got);
     file->position += got;
@@ -270,7 +275,7 @@ int control_file_close(control_file* file)
     if (file->descriptor < 0) {
         return 0;
     }
-    window_drop(file);
+    window_release(file);
     if (file->local) {
         mapping_guard_remove();
     }

@@ -67,15 +67,23 @@ struct control_file {
     std::size_t read_length;
     std::array<unsigned char, CTL_RECORD_SIZE> as_read;
 
-    // The mapped window, local file systems only. Null when none is mapped;
-    // always null once `mapping_failed`, which stays set for the rest of the
-    // run (positioned calls from then on give a failing file system its
-    // error code). A window is whole records: none straddles two.
-    unsigned char* window;
+    // The mapped window, local file systems only: two views of the same
+    // stretch of the file, side by side in one reserved stretch of memory
+    // (`views`, null until the first window). Records are read through a
+    // view for reading; a window that takes stores has a second, writable
+    // view, made ready for stores in one call before anything touches it (a
+    // page read first through a writable view costs many times more to make
+    // writable). `window` is null when no window is mapped, and always once
+    // `mapping_failed`, which stays set for the rest of the run (positioned
+    // calls from then on give a failing file system its error code). A
+    // window is whole records: none straddles two.
+    unsigned char* views;
+    const unsigned char* window;
     std::int64_t window_start;
-    // Stores go through the window only below this offset: the pages up to
-    // it were each forecast to take a store and made ready for stores in
-    // one call. Equal to window_start when the window takes none.
+    // Stores go through the writable view only below this offset: the pages
+    // up to it were each forecast to take a store and made ready for stores
+    // in one call. Equal to window_start when the window takes none (and
+    // has no writable view).
     std::int64_t window_ready_end;
     bool mapping_failed;
     store_forecast forecast;  // null: no window takes stores

@@ -71,41 +71,63 @@ bool every_page_takes_a_store(const control_file* file, std::int64_t records_end
     return true;
 }
 
-// Maps the window over the offset, fills its page tables for reading in one
-// call (which dirties nothing), and, where every page will take a store,
-// makes them ready for stores in one more. The window may reach past the end
-// of the file: pages there come into use as the file grows.
+// The reserved stretch for the two views, taken once and kept till the
+// close, so that the guard watches one range.
+bool reserve_views(control_file* file)
+{
+    if (file->views != nullptr) {
+        return true;
+    }
+    void* views = mmap(nullptr, static_cast<std::size_t>(2 * WINDOW_SIZE), PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (views == MAP_FAILED) {
+        return false;
+    }
+    file->views = static_cast<unsigned char*>(views);
+    mapping_guard_watch(file->views, static_cast<std::size_t>(2 * WINDOW_SIZE));
+    return true;
+}
+
+unsigned char* map_view(control_file* file, unsigned char* at, int protection)
+{
+    void* view = mmap(at, static_cast<std::size_t>(WINDOW_SIZE), protection, MAP_SHARED | MAP_FIXED,
+                      file->descriptor, file->window_start);
+    return view == MAP_FAILED ? nullptr : static_cast<unsigned char*>(view);
+}
+
+// Maps the window over the offset for reading and fills its page tables in
+// one call (which dirties nothing); where every page will take a store,
+// maps the writable view beside it and makes it ready for stores in one more.
+// The window may reach past the end of the file: pages there come into use
+// as the file grows.
 bool map_window(control_file* file, std::int64_t offset)
 {
     window_drop(file);
-    const std::int64_t start = window_start_of(offset);
-    void* window = mmap(nullptr, static_cast<std::size_t>(WINDOW_SIZE), PROT_READ | PROT_WRITE,
-                        MAP_SHARED, file->descriptor, start);
-    if (window == MAP_FAILED) {
+    file->window_start = window_start_of(offset);
+    file->window_ready_end = file->window_start;
+    if (!reserve_views(file) || map_view(file, file->views, PROT_READ) == nullptr) {
         file->mapping_failed = true;
         return false;
     }
-    file->window = static_cast<unsigned char*>(window);
-    file->window_start = start;
-    file->window_ready_end = start;
-    mapping_guard_watch(file->window, static_cast<std::size_t>(WINDOW_SIZE));
+    file->window = file->views;
 
+    const std::int64_t start = file->window_start;
     const std::int64_t page = page_size();
     const std::int64_t window_end = start + WINDOW_SIZE;
     const std::int64_t in_file = std::clamp<std::int64_t>(file->known_size, start, window_end);
     const std::int64_t pages_end = std::min(window_end, (in_file + page - 1) / page * page);
     if (pages_end > start) {
         // A failure only means that the pages fault one by one.
-        (void)madvise(file->window, static_cast<std::size_t>(pages_end - start),
-                      MADV_POPULATE_READ);
+        (void)madvise(file->views, static_cast<std::size_t>(pages_end - start), MADV_POPULATE_READ);
     }
     const std::int64_t records_end = in_file - (in_file - start) % RECORD_SIZE;
-    if (every_page_takes_a_store(file, records_end)) {
+    if (every_page_takes_a_store(file, records_end) &&
+        map_view(file, file->views + WINDOW_SIZE, PROT_READ | PROT_WRITE) != nullptr) {
         const std::int64_t ready_end = std::min(window_end, (records_end + page - 1) / page * page);
         // Without the call (an older kernel) each page faults at its first
         // store instead; any other failure leaves the stores to positioned
         // writes, which get the file system's error code.
-        if (madvise(file->window, static_cast<std::size_t>(ready_end - start),
+        if (madvise(file->views + WINDOW_SIZE, static_cast<std::size_t>(ready_end - start),
                     MADV_POPULATE_WRITE) == 0 ||
             errno == EINVAL) {
             file->window_ready_end = records_end;
@@ -130,10 +152,26 @@ void refresh_size(control_file* file)
 
 void window_drop(control_file* file)
 {
-    if (file->window != nullptr) {
+    if (file->window == nullptr) {
+        return;
+    }
+    file->window = nullptr;
+    // Both views go at once, and whatever pages of zeros the guard put in;
+    // the stretch stays reserved.
+    if (mmap(file->views, static_cast<std::size_t>(2 * WINDOW_SIZE), PROT_NONE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) == MAP_FAILED) {
+        file->mapping_failed = true;
+    }
+    mapping_guard_watch(file->views, static_cast<std::size_t>(2 * WINDOW_SIZE));
+}
+
+void window_release(control_file* file)
+{
+    file->window = nullptr;
+    if (file->views != nullptr) {
         mapping_guard_watch(nullptr, 0);
-        munmap(file->window, static_cast<std::size_t>(WINDOW_SIZE));
-        file->window = nullptr;
+        munmap(file->views, static_cast<std::size_t>(2 * WINDOW_SIZE));
+        file->views = nullptr;
     }
 }
 
@@ -162,7 +200,8 @@ bool window_store(control_file* file, const unsigned char* after, const changed_
         file->read_start + RECORD_SIZE > file->window_ready_end) {
         return false;
     }
-    store_changed_bytes(file->window + (file->read_start - file->window_start), after, changes);
+    store_changed_bytes(file->views + WINDOW_SIZE + (file->read_start - file->window_start), after,
+                        changes);
     if (mapping_guard_faulted()) {
         give_up_mapping(file);
         return false;

@@ -23,6 +23,8 @@ bool window_store(control_file* file, const unsigned char* after, const changed_
 
 // Unmaps the window, if any.
 void window_drop(control_file* file);
+// Unmaps the window and gives back the memory reserved for it: at the close.
+void window_release(control_file* file);
 
 // Looks at the file's size again; it only ever moves the hint.
 void refresh_size(control_file* file);
