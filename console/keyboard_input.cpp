@@ -64,6 +64,14 @@ public:
         return signal;
     }
 
+    // After a signal the terminal may have been given back and taken again
+    // (a stop and a continue): raw input once more.
+    void renew()
+    {
+        leave_key_mode();
+        keys_ = enter_key_mode();
+    }
+
 private:
     signal_keys keys_;
 };
@@ -165,6 +173,7 @@ bool wait_for_key(key_mode& mode)
         const int ready = wait_for_input(partial ? sequence_wait_milliseconds : -1);
         if (ready < 0) {
             // A signal, after which a repaint may be due.
+            mode.renew();
             console_flush();
         } else if (ready == 0) {
             complete = true;

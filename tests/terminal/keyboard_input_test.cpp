@@ -2,6 +2,8 @@
 // delivered them, and nothing typed is echoed.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 #include <vector>
 
@@ -88,4 +90,21 @@ TEST(keyboard_input, ctrl_c_while_waiting_ends_the_program_by_the_signal)
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "130\n");
     expect_terminal_given_back(session, "stty");
+}
+
+// A stop and a continue while the program waits (kill -STOP, then -CONT)
+// put the terminal's line editing back; the wait takes raw input again.
+TEST(keyboard_input, a_wait_stopped_and_continued_still_reads_single_keys)
+{
+    tmux_session session(80, 25);
+    ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
+                              " 2>stderr\n" + keep_status("status") + report_and_stay));
+    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+    ASSERT_TRUE(session.wait_for_file("ready"));
+    const pid_t program = std::stoi(session.read_file("ready"));
+    ASSERT_EQ(::kill(program, SIGSTOP), 0);
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+    session.type_keys("a");
+    EXPECT_TRUE(row_comes_to_show(session, 2, "97")) << pane_row(session, 2);
+    session.type_keys("q");
 }

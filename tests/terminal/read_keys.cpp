@@ -2,11 +2,17 @@
 //
 //   read_keys
 //
+// Writes its process id to the file `ready` in the working directory (the
+// file appears whole) before it first waits for a key.
 // Shows every key's code on row 2 as it comes, until `q`; `n` starts the
 // row afresh. Then it is busy
 // for a second and a half (row 3 says so) while keys may be typed ahead,
 // and shows the codes of the next two keys on row 4. Last it asks kbhit
 // again and again (row 5 says "polling") until a key comes, and shows it.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "console/console.h"
@@ -26,6 +32,8 @@ int main()
 {
     clrscr();
     show_at_row(1, "press keys");
+    std::ofstream("ready.part") << ::getpid() << '\n';
+    (void)std::rename("ready.part", "ready");
     std::string codes;
     for (int key = getch(); key != 'q' && key != EOF; key = getch()) {
         if (key == 'n') {
