@@ -13,6 +13,7 @@
 #include "console/console_state.h"
 #include "console/frame_diff.h"
 #include "console/frame_throttle.h"
+#include "console/platform.h"
 #include "console/screen_view.h"
 #include "console/windows_console.h"
 
@@ -58,13 +59,13 @@ public:
 
     void screen_changed() override
     {
-        const std::int64_t now = GetTickCount64();
-        if (frame_due(throttle_, static_cast<std::int64_t>(now))) {
+        std::int64_t now = 0;
+        if (change_wants_frame(throttle_, coarse_milliseconds, now)) {
             draw(now);
         }
     }
 
-    void flush() override { draw(static_cast<std::int64_t>(GetTickCount64())); }
+    void flush() override { draw(coarse_milliseconds()); }
 
     void bell() override
     {
