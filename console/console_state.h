@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/console.h"
+
 struct console_backend;
 
 constexpr std::size_t max_screen_width = 80;
@@ -26,7 +28,7 @@ struct written_columns {
 };
 
 struct console_state {
-    int mode = 3;
+    int mode = C80;
     int width = 80;
     int height = 25;
     // Cells of the screen, row by row; only width x height of them are used.
@@ -40,7 +42,7 @@ struct console_state {
     int cursor_y = 1;
     unsigned char attribute = 7;
     unsigned char normattr = 7;
-    int cursor_shape = 2;
+    int cursor_shape = _NORMALCURSOR;
     // Which cells were written, so that a backend can tell the program's
     // cells from what the outside world showed before it.
     std::array<written_columns, max_screen_height> written{};

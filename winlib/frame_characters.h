@@ -1,6 +1,8 @@
 // The characters of a frame, as code page 437 numbers, by border style.
 #pragma once
 
+#include "winlib/window.h"
+
 struct frame_characters {
     unsigned char top_left;
     unsigned char top_edge;
@@ -17,10 +19,10 @@ constexpr frame_characters blank_frame = {32, 32, 32, 32, 32, 32, 32};
 
 constexpr const frame_characters& frame_of_style(int border_style)
 {
-    if (border_style == 1) {
+    if (border_style == BORDER_SINGLE) {
         return single_frame;
     }
-    if (border_style == 2) {
+    if (border_style == BORDER_DOUBLE) {
         return double_frame;
     }
     return blank_frame;

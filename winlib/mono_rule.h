@@ -5,31 +5,34 @@
 
 #include <cstdint>
 
+#include "console/console.h"
+#include "winlib/window.h"
+
 constexpr std::int16_t mono_background(int background)
 {
-    return background >= 5 ? 7 : 0;
+    return background >= MAGENTA ? LIGHTGRAY : BLACK;
 }
 
 constexpr std::int16_t mono_foreground(int foreground, int mapped_background)
 {
-    if (foreground >= 8) {
-        return 15;
+    if (foreground >= DARKGRAY) {
+        return WHITE;
     }
-    return mapped_background == 7 ? 0 : 8;
+    return mapped_background == LIGHTGRAY ? BLACK : DARKGRAY;
 }
 
 // The display kind of a text mode, or 0 for a mode that is neither.
 constexpr std::int16_t display_of_mode(int mode)
 {
     switch (mode) {
-    case 0:
-    case 2:
-    case 7:
-        return 1;
-    case 1:
-    case 3:
-    case 64:
-        return 2;
+    case BW40:
+    case BW80:
+    case MONO:
+        return DISPLAY_MONO;
+    case C40:
+    case C80:
+    case C4350:
+        return DISPLAY_COLOR;
     default:
         return 0;
     }

@@ -7,7 +7,9 @@
 // A window's record belongs to the caller and starts zeroed
 // (`text_window status_window{};`). `win_create` gives it two cell buffers,
 // `win_destroy` takes them back. Integers are 16-bit as in the record; every
-// operation given a record that holds no buffers does nothing.
+// operation given a record that holds no buffers does nothing, but
+// `win_mono_colors` maps the colours it is given by the record's display
+// kind alone.
 #pragma once
 
 #include <cstdint>
@@ -74,7 +76,8 @@ int win_hide(text_window* window);
 void win_destroy(text_window* window);
 // On a monochrome display, maps the colours in place: background to 0 or 7,
 // foreground to 0, 8 or 15. A null background is read from the window's
-// top-left cell; a null foreground is left alone.
+// top-left cell (without buffers nothing is then mapped); a null foreground
+// is left alone.
 void win_mono_colors(text_window* window, std::int16_t* background, std::int16_t* foreground);
 
 // ---- Text in window rows --------------------------------------------------
