@@ -78,28 +78,25 @@ TEST(held_up_run, records_changed_ahead_of_a_held_run_are_judged_as_they_then_ar
 
 namespace {
 
-// Public records with one private record every 4 MiB, 1 MiB into its
-// stretch. Where nothing is stored for long, how far a run has come does not
-// show in the file; so every other private record marks the way, and from
-// the time between two markers the test holds the run at a chosen point of
-// the stretch before the private record that follows a marker, which
-// another program then passes over.
+// Public records with one private record every 4 MiB, 6,143 records into
+// its stretch. Where nothing is stored for long, how far a run has come does
+// not show in the file; so every other private record marks the way, and
+// from the time between two markers the test holds the run at a chosen point
+// of the stretch before the private record that follows a marker. Another
+// program then passes that record over and makes the records after it
+// private: the run has reached none of them.
 constexpr long STRETCH_RECORDS = 32768;
-constexpr long PRIVATE_IN_STRETCH = 8191;
+constexpr long PRIVATE_IN_STRETCH = 6143;
 constexpr long MARKER_EVERY = 2 * STRETCH_RECORDS;
-// Where, in the time from a marker to the next, the holds fall: in the
-// last quarter before the record passed over, where a read-ahead of up to
-// a megabyte has taken that record in already.
-constexpr std::array<double, 3> HOLD_POINTS = {0.40, 0.44, 0.48};
-
-bool private_in_stretch(long record)
-{
-    return record % STRETCH_RECORDS == PRIVATE_IN_STRETCH;
-}
+constexpr long MADE_PRIVATE_AHEAD = 2048;
+// Where, in the time from a marker to the next, the holds fall: shortly
+// before the record passed over, where a read-ahead of up to a megabyte has
+// taken in that record and those after it.
+constexpr std::array<double, 3> HOLD_POINTS = {0.42, 0.45, 0.48};
 
 }  // namespace
 
-TEST(held_up_run, a_record_passed_over_while_the_run_is_held_is_never_written)
+TEST(held_up_run, records_changed_ahead_of_a_run_held_where_nothing_was_stored_are_judged_anew)
 {
     if (still_waiting(JUDGED_WHEN_DUE)) {
         GTEST_SKIP() << "waits for " << JUDGED_WHEN_DUE.what;
@@ -120,8 +117,8 @@ TEST(held_up_run, a_record_passed_over_while_the_run_is_held_is_never_written)
     using clock = std::chrono::steady_clock;
     clock::time_point last_marker_time;
     clock::duration between_markers{};
-    for (long marker = PRIVATE_IN_STRETCH; marker + STRETCH_RECORDS < file.records();
-         marker += MARKER_EVERY) {
+    for (long marker = PRIVATE_IN_STRETCH;
+         marker + STRETCH_RECORDS + MADE_PRIVATE_AHEAD < file.records(); marker += MARKER_EVERY) {
         if (!eventually([&] { return converted_at(marker); }, 60, std::chrono::milliseconds(1))) {
             break;
         }
@@ -143,6 +140,9 @@ TEST(held_up_run, a_record_passed_over_while_the_run_is_held_is_never_written)
         if (!converted_at(ahead)) {
             file.at(ahead, 0) = STATUS_PASSED_OVER;
             passed_over.push_back(ahead);
+            for (long record = ahead + 1; record <= ahead + MADE_PRIVATE_AHEAD; ++record) {
+                file.at(record, PRIVACY_OFFSET) = PRIVACY_PRIVATE;
+            }
         }
         kill(run.pid, SIGCONT);
     }
@@ -153,9 +153,11 @@ TEST(held_up_run, a_record_passed_over_while_the_run_is_held_is_never_written)
         EXPECT_EQ(file.at(record, PRIVACY_OFFSET), PRIVACY_PRIVATE)
             << "record " << record << ", passed over during a hold, was written";
     }
+    long left_private = 0;
     for (long record = 1; record < file.records(); ++record) {
-        if (private_in_stretch(record) && file.at(record, 0) != STATUS_PASSED_OVER) {
-            EXPECT_EQ(file.at(record, PRIVACY_OFFSET), PRIVACY_PUBLIC) << record;
+        if (file.at(record, 0) != STATUS_PASSED_OVER && !converted_at(record)) {
+            ++left_private;
         }
     }
+    EXPECT_EQ(left_private, 0) << "records left private after " << passed_over.size() << " holds";
 }
