@@ -2,7 +2,8 @@
 //
 //   msgveil_benchmark --msgveil PATH --direct-port PATH --make-area PATH
 //                     --work DIRECTORY [--sizes N,N,...] [--rounds N]
-//                     [--python PATH] [--script PATH] [--cpu N]
+//                     [--direct-port-rounds N] [--python PATH] [--script PATH]
+//                     [--cpu N]
 //
 // For every size and workload (W1: every record to change, W2: a second run
 // with nothing to change, W3: every seventh record passed over) it makes an
@@ -10,7 +11,8 @@
 // to one CPU, in an order that turns by one every round:
 // - msgveil with its output redirected (the whole run), and in a
 //   pseudo-terminal of 80 x 25;
-// - the direct port (msgveil on file services of one system call a call);
+// - the direct port (msgveil on file services of one system call a call),
+//   in the first --direct-port-rounds rounds only (3 unless told);
 // - the Python mapping script;
 // - the bulk pass (read and write back in 1 MiB chunks), the read-only pass,
 //   the mapped pass made ready for stores, and the file layer alone.
@@ -51,6 +53,9 @@ struct settings {
     std::string self;
     std::vector<long> sizes{10000, 100000, 1000000};
     int rounds = 15;
+    // The direct port takes some seconds a run at a million records: it
+    // runs in the first rounds only.
+    int direct_port_rounds = 3;
     int cpu = -1;
 };
 
@@ -178,7 +183,10 @@ struct measurement {
     {
         std::vector<double> ratios;
         for (const auto& seconds : rounds) {
-            ratios.push_back(seconds[above] / seconds[below]);
+            // A command left out of a round has no time in it.
+            if (seconds[above] > 0 && seconds[below] > 0) {
+                ratios.push_back(seconds[above] / seconds[below]);
+            }
         }
         return spread_of(ratios);
     }
@@ -203,6 +211,9 @@ measurement measure(const settings& options, long size, const workload& kind,
         std::array<double, COMMAND_COUNT> seconds{};
         for (int step = 0; step < COMMAND_COUNT; ++step) {
             const auto which = static_cast<command>((round + step) % COMMAND_COUNT);
+            if (which == DIRECT_PORT && round >= options.direct_port_rounds) {
+                continue;
+            }
             const std::vector<std::string> arguments = arguments_of(options, which, target);
             const child_run run = which == TERMINAL_RUN ? run_in_terminal(arguments, cpus.timed)
                                                         : run_redirected(arguments, cpus.timed);
@@ -406,6 +417,8 @@ bool read_settings(int argc, char** argv, settings& options)
             options.script = value;
         } else if (option == "--rounds") {
             options.rounds = std::max(1, static_cast<int>(std::strtol(value, nullptr, 10)));
+        } else if (option == "--direct-port-rounds") {
+            options.direct_port_rounds = static_cast<int>(std::strtol(value, nullptr, 10));
         } else if (option == "--cpu") {
             options.cpu = static_cast<int>(std::strtol(value, nullptr, 10));
         } else if (option == "--sizes") {
@@ -465,7 +478,7 @@ int main(int argc, char** argv)
         (void)std::fprintf(stderr,
                            "usage: msgveil_benchmark --msgveil PATH --direct-port PATH "
                            "--make-area PATH --work DIRECTORY [--sizes N,N,...] [--rounds N] "
-                           "[--python PATH] [--script PATH] [--cpu N]\n");
+                           "[--direct-port-rounds N] [--python PATH] [--script PATH] [--cpu N]\n");
         return 2;
     }
     cpu_choice cpus = choose_cpus();

@@ -143,10 +143,8 @@ struct remembered_row {
     std::int16_t background = 0;
     std::int16_t foreground = 0;
     text_style style = text_style::markup;
-    formatted_text text{};
-    std::size_t number_at = 0;  // the number's first byte in the text
     std::size_t number_length = 0;
-    int number_cell = 0;  // the cell of that byte, from the row's first text cell
+    int number_cell = 0;  // the cell of the number's first digit, from the row's first text cell
     // The cells the write set, from the row's first text cell: those of the
     // text, and with WIN_PAD the blanks after it; the row's others it left.
     int span_first = 0;
@@ -215,8 +213,6 @@ void remember(remembered_row& last, text_window* window, std::int16_t alignment,
     last.background = background;
     last.foreground = foreground;
     last.style = style;
-    last.text = text;
-    last.number_at = format.prefix_length;
     last.number_length = number_length;
     last.number_cell = number_cell;
     last.span_first = alignment == WIN_PAD ? 0 : placement.lead;
@@ -278,7 +274,6 @@ void write_number_row(text_window* window, std::int16_t alignment, std::int16_t 
         const auto number_offset = 2 * static_cast<std::size_t>(last.number_cell - last.span_first);
         unsigned char* const cells = span_start(*window, row, last) + number_offset;
         unsigned char* const kept = last.cells.data() + number_offset;
-        std::memcpy(last.text.data() + last.number_at, digits.data(), digits.size());
         for (std::size_t i = 0; i < digits.size(); ++i) {
             cells[2 * i] = static_cast<unsigned char>(digits[i]);
             kept[2 * i] = static_cast<unsigned char>(digits[i]);
