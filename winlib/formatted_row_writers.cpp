@@ -17,22 +17,11 @@ void write_formatted(text_window* window, std::int16_t alignment, std::int16_t r
                      std::int16_t background, std::int16_t foreground, text_style style,
                      const char* format, va_list arguments)
 {
-    const number_format* known = recognised_number_format(format);
-    if (known == nullptr) {
+    if (!write_number_format(window, alignment, row, background, foreground, style, format,
+                             arguments)) {
         write_formatted_row(window, alignment, row, background, foreground, style, format,
                             arguments);
-        return;
     }
-    long long number = 0;
-    // The branches read arguments of different types, which the check of
-    // cloned branches does not tell apart.
-    // NOLINTNEXTLINE(bugprone-branch-clone)
-    if (conversion_of(*known) == number_conversion::unsigned_decimal) {
-        number = va_arg(arguments, unsigned);
-    } else {
-        number = va_arg(arguments, int);
-    }
-    write_number_row(window, alignment, row, background, foreground, style, *known, number);
 }
 
 }  // namespace

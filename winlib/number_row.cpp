@@ -11,6 +11,10 @@
 #include "winlib/formatted_text.h"
 #include "winlib/window_geometry.h"
 
+namespace {
+
+enum class number_conversion { signed_decimal, unsigned_decimal };
+
 struct number_format {
     // The format itself, to know it again.
     std::array<char, 100> source{};
@@ -24,8 +28,6 @@ struct number_format {
     // Tells a remembered row which format wrote it.
     unsigned serial = 0;
 };
-
-namespace {
 
 constexpr std::size_t longest_format = 99;
 
@@ -235,8 +237,6 @@ bool row_as_remembered(const remembered_row& last, const text_window* window,
                        2 * static_cast<std::size_t>(last.span_cells)) == 0;
 }
 
-}  // namespace
-
 const number_format* recognised_number_format(const char* format)
 {
     if (format == nullptr) {
@@ -253,11 +253,6 @@ const number_format* recognised_number_format(const char* format)
     candidate.serial = known_format.serial + 1;
     known_format = candidate;
     return &known_format;
-}
-
-number_conversion conversion_of(const number_format& format)
-{
-    return format.conversion;
 }
 
 void write_number_row(text_window* window, std::int16_t alignment, std::int16_t row,
@@ -289,4 +284,27 @@ void write_number_row(text_window* window, std::int16_t alignment, std::int16_t 
         write_row(window, alignment, row, background, foreground, text.data(), style);
     remember(last, window, alignment, row, background, foreground, style, format, text, length,
              digits.size(), placement);
+}
+
+}  // namespace
+
+bool write_number_format(text_window* window, std::int16_t alignment, std::int16_t row,
+                         std::int16_t background, std::int16_t foreground, text_style style,
+                         const char* format, va_list arguments)
+{
+    const number_format* known = recognised_number_format(format);
+    if (known == nullptr) {
+        return false;
+    }
+    long long number = 0;
+    // The branches read arguments of different types, which the check of
+    // cloned branches does not tell apart.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
+    if (known->conversion == number_conversion::unsigned_decimal) {
+        number = va_arg(arguments, unsigned);
+    } else {
+        number = va_arg(arguments, int);
+    }
+    write_number_row(window, alignment, row, background, foreground, style, *known, number);
+    return true;
 }

@@ -9,27 +9,17 @@
 // library this is for one thread.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "winlib/row_writer.h"
 #include "winlib/window.h"
 
-enum class number_conversion { signed_decimal, unsigned_decimal };
-
-// A format of at most 99 bytes that holds literal text ("%%" for a percent
-// sign) and exactly one directive: %d, %i or %u, without flags, width,
-// precision or length.
-struct number_format;
-
-// The format as read, or null when it is not such a format. The result stays
-// valid until the next call.
-const number_format* recognised_number_format(const char* format);
-
-// Which argument the format's directive takes.
-number_conversion conversion_of(const number_format& format);
-
-// As formatting `format` with the number and writing the text with
-// write_row.
-void write_number_row(text_window* window, std::int16_t alignment, std::int16_t row,
-                      std::int16_t background, std::int16_t foreground, text_style style,
-                      const number_format& format, long long number);
+// Writes the row as formatting `format` with its argument and writing the
+// text with write_row would, and returns true, when the format holds literal
+// text ("%%" for a percent sign) and exactly one directive, %d, %i or %u
+// without flags, width, precision or length, in at most 99 bytes. Otherwise
+// returns false and leaves `arguments` unread.
+bool write_number_format(text_window* window, std::int16_t alignment, std::int16_t row,
+                         std::int16_t background, std::int16_t foreground, text_style style,
+                         const char* format, va_list arguments);
