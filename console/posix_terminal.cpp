@@ -36,10 +36,11 @@ volatile std::sig_atomic_t settings_borrowed = 0;
 termios settings_found{};
 termios settings_wanted{};
 
-// Once a stop signal is noted, the writes left (the last picture, the
-// farewell) share this much time on a terminal that takes nothing; a
-// handler's write and a line on standard error get as much each.
-constexpr std::int64_t ending_wait_milliseconds = 500;
+// Once a stop signal is noted, every write left (the last picture, the
+// farewell, a line on standard error) ends by a deadline shared by all, on
+// a terminal that takes nothing; a write of a signal handler or of a line on
+// standard error waits at most as long in any case.
+constexpr std::int64_t ending_wait_milliseconds = 400;
 std::atomic<std::int64_t> ending_deadline = -1;
 constexpr std::int64_t stop_look_milliseconds = 100;
 
@@ -66,25 +67,35 @@ bool output_has_gone(int error)
 }
 
 enum wait_rule {
-    // As long as it takes, until a stop signal is noted; then until the
-    // shared ending deadline.
+    // As long as it takes, until a stop signal is noted.
     WAIT_UNTIL_STOPPED,
     // At most the ending wait from now (the signal handlers, the last line).
     WAIT_BRIEFLY
 };
 
+// The deadline shared by the writes left once a stop signal is noted, or -1
+// while none is. Async-signal-safe (the atomic is lock-free).
+std::int64_t deadline_after_stop()
+{
+    if (console_stop_signal() == 0) {
+        return -1;
+    }
+    std::int64_t unset = -1;
+    (void)ending_deadline.compare_exchange_strong(unset,
+                                                  now_milliseconds() + ending_wait_milliseconds);
+    return ending_deadline.load();
+}
+
 // 0 when all is written; otherwise the write's error, or EAGAIN when the
-// time to wait ran out. Async-signal-safe with WAIT_BRIEFLY.
+// time to wait ran out. Async-signal-safe.
 int write_waiting(int descriptor, const char* bytes, std::size_t length, wait_rule rule)
 {
-    std::int64_t deadline =
+    const std::int64_t own_deadline =
         rule == WAIT_BRIEFLY ? now_milliseconds() + ending_wait_milliseconds : -1;
     while (length > 0) {
-        if (rule == WAIT_UNTIL_STOPPED && deadline < 0 && console_stop_signal() != 0) {
-            std::int64_t unset = -1;
-            (void)ending_deadline.compare_exchange_strong(unset, now_milliseconds() +
-                                                                     ending_wait_milliseconds);
-            deadline = ending_deadline.load();
+        std::int64_t deadline = own_deadline;
+        if (const std::int64_t shared = deadline_after_stop(); shared >= 0) {
+            deadline = deadline < 0 ? shared : std::min(deadline, shared);
         }
         const ssize_t written = ::write(descriptor, bytes, length);
         if (written >= 0) {
