@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "front/mapping_fault_guard.h"
 
@@ -19,10 +18,7 @@
 
 namespace {
 
-// Two megabytes: the largest page-cache folio fits inside one window, so the
-// decision to store through a window covers every folio it touches, while
-// the memory held stays small and fixed.
-constexpr std::int64_t WINDOW_SIZE = std::int64_t{2} * 1024 * 1024;
+constexpr std::int64_t WINDOW_SIZE = CONTROL_WINDOW_SIZE;
 constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
 static_assert(WINDOW_SIZE % RECORD_SIZE == 0, "no record straddles two windows");
 
@@ -131,6 +127,10 @@ bool map_window(control_file* file, std::int64_t offset)
                     MADV_POPULATE_WRITE) == 0 ||
             errno == EINVAL) {
             file->window_ready_end = records_end;
+            // Records are read where they are stored: a store and the loads
+            // around it then go through one address, which the processor
+            // orders without a second look.
+            file->window = file->views + WINDOW_SIZE;
         }
     }
     if (mapping_guard_faulted()) {
@@ -175,36 +175,12 @@ void window_release(control_file* file)
     }
 }
 
-bool window_read(control_file* file)
+bool window_move_to(control_file* file)
 {
-    if (file->mapping_failed) {
-        return false;
-    }
-    if ((file->window == nullptr || window_start_of(file->position) != file->window_start) &&
-        !map_window(file, file->position)) {
-        return false;
-    }
-    // A copy of a known size compiles to a few vector moves.
-    std::memcpy(file->as_read.data(), file->window + (file->position - file->window_start),
-                CTL_RECORD_SIZE);
-    if (mapping_guard_faulted()) {
-        give_up_mapping(file);
-        return false;
-    }
-    return true;
+    return !file->mapping_failed && map_window(file, file->position);
 }
 
-bool window_store(control_file* file, const unsigned char* after, const changed_bytes& changes)
+void window_give_up(control_file* file)
 {
-    if (file->window == nullptr || file->read_start < file->window_start ||
-        file->read_start + RECORD_SIZE > file->window_ready_end) {
-        return false;
-    }
-    store_changed_bytes(file->views + WINDOW_SIZE + (file->read_start - file->window_start), after,
-                        changes);
-    if (mapping_guard_faulted()) {
-        give_up_mapping(file);
-        return false;
-    }
-    return true;
+    give_up_mapping(file);
 }

@@ -5,21 +5,64 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "front/changed_bytes.h"
 #include "front/control_file.h"
+#include "front/mapping_fault_guard.h"
+
+// Two megabytes: the largest page-cache folio fits inside one window, so the
+// decision to store through a window covers every folio it touches, while
+// the memory held stays small and fixed.
+constexpr std::int64_t CONTROL_WINDOW_SIZE = std::int64_t{2} * 1024 * 1024;
+
+// Maps the window over the position: false when the mapping failed or
+// faulted (file->mapping_failed is then set).
+bool window_move_to(control_file* file);
+// After a fault: the window goes, and positioned calls take over for good.
+void window_give_up(control_file* file);
 
 // Copies the whole record at the position out of the window over it (mapping
 // that window first when needed) into file->as_read. False when the window
 // cannot serve it: the mapping failed or faulted (file->mapping_failed is
-// then set), and the caller reads with a positioned call instead.
-bool window_read(control_file* file);
+// then set), and the caller reads with a positioned call instead. Inline, as
+// it runs for every record.
+inline bool window_read(control_file* file)
+{
+    if ((file->window == nullptr || file->position < file->window_start ||
+         file->position >= file->window_start + CONTROL_WINDOW_SIZE) &&
+        !window_move_to(file)) {
+        return false;
+    }
+    // A copy of a known size compiles to a few vector moves.
+    std::memcpy(file->as_read.data(), file->window + (file->position - file->window_start),
+                CTL_RECORD_SIZE);
+    if (mapping_guard_faulted()) {
+        window_give_up(file);
+        return false;
+    }
+    return true;
+}
 
-// Stores the changed bytes of the record read last through the window, when
-// its pages were made ready for stores. False when it did not: nothing is
-// then known about the bytes, and the caller stores them with positioned
-// writes.
-bool window_store(control_file* file, const unsigned char* after, const changed_bytes& changes);
+// Stores the changed bytes of the record read last through the window's
+// writable view, when its pages were made ready for stores. False when it did
+// not: nothing is then known about the bytes, and the caller stores them with
+// positioned writes.
+inline bool window_store(control_file* file, const unsigned char* after,
+                         const changed_bytes& changes)
+{
+    if (file->window == nullptr || file->read_start < file->window_start ||
+        file->read_start + static_cast<std::int64_t>(CTL_RECORD_SIZE) > file->window_ready_end) {
+        return false;
+    }
+    store_changed_bytes(file->views + CONTROL_WINDOW_SIZE + (file->read_start - file->window_start),
+                        after, changes);
+    if (mapping_guard_faulted()) {
+        window_give_up(file);
+        return false;
+    }
+    return true;
+}
 
 // Unmaps the window, if any.
 void window_drop(control_file* file);

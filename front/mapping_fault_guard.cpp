@@ -14,7 +14,6 @@ struct sigaction earlier_action {};
 
 unsigned char* volatile watched_begin = nullptr;
 unsigned char* volatile watched_end = nullptr;
-volatile std::sig_atomic_t fault_noted = 0;
 
 void on_bus_error(int signal_number, siginfo_t* info, void*)
 {
@@ -26,7 +25,7 @@ void on_bus_error(int signal_number, siginfo_t* info, void*)
         // The faulting access runs again on the zeros when this returns.
         if (mmap(page_start, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
                  -1, 0) != MAP_FAILED) {
-            fault_noted = 1;
+            mapping_fault_noted = 1;
             return;
         }
     }
@@ -40,6 +39,8 @@ void on_bus_error(int signal_number, siginfo_t* info, void*)
 }
 
 }  // namespace
+
+volatile std::sig_atomic_t mapping_fault_noted = 0;
 
 void mapping_guard_install()
 {
@@ -70,15 +71,8 @@ void mapping_guard_watch(unsigned char* begin, std::size_t length)
 {
     watched_begin = nullptr;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    fault_noted = 0;
+    mapping_fault_noted = 0;
     watched_end = begin == nullptr ? nullptr : begin + length;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     watched_begin = begin;
-}
-
-bool mapping_guard_faulted()
-{
-    // The accesses before the call are done before the flag is looked at.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    return fault_noted != 0;
 }

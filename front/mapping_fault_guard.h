@@ -10,6 +10,8 @@
 // SIGBUS anywhere else goes on to whatever handled it before.
 #pragma once
 
+#include <atomic>
+#include <csignal>
 #include <cstddef>
 
 // While installed (counted, so nested owners are fine), the guard's SIGBUS
@@ -23,7 +25,16 @@ void mapping_guard_remove();
 // begin. Setting it forgets a fault noted before.
 void mapping_guard_watch(unsigned char* begin, std::size_t length);
 
+// Set by the guard's handler; read it through mapping_guard_faulted.
+extern volatile std::sig_atomic_t mapping_fault_noted;
+
 // True when a page of the guarded range faulted since the range was set:
 // the bytes read from it since are zeros, the bytes stored into it are lost,
-// and the range must be unmapped. Ask after the access, never before.
-bool mapping_guard_faulted();
+// and the range must be unmapped. Ask after the access, never before. Inline,
+// as it is asked after every record.
+inline bool mapping_guard_faulted()
+{
+    // The accesses before the call are done before the flag is looked at.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return mapping_fault_noted != 0;
+}
