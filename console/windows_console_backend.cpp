@@ -41,6 +41,16 @@ class console_window_backend final : public console_backend {
 public:
     static console_window_backend& instance();
 
+    // A crash gives the console back too, then goes on to whatever took
+    // crashes before (a debugger, the system's report).
+    static LONG WINAPI on_crash(EXCEPTION_POINTERS* exception)
+    {
+        say_farewell();
+        return crash_filter_before != nullptr ? crash_filter_before(exception)
+                                              : EXCEPTION_CONTINUE_SEARCH;
+    }
+    static inline LPTOP_LEVEL_EXCEPTION_FILTER crash_filter_before = nullptr;
+
     console_window_backend()
     {
         output_ = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -55,6 +65,7 @@ public:
         shown_.fill(unknown_cell);
         set_console_farewell(say_farewell);
         watch_console_events();
+        crash_filter_before = SetUnhandledExceptionFilter(on_crash);
     }
 
     void screen_changed() override
