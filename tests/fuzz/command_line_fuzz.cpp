@@ -184,6 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(::waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status));
     const int status = WEXITSTATUS(wait_status);
 
+    // --help and --version alone are answered without a look at any area.
+    if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "--version")) {
+        require(status == 0 && opened.empty());
+        return 0;
+    }
     const bool refused_before_open =
         arguments.size() < 3 || !is_keyword(arguments[1]) || arguments[2].size() > area_path_limit;
     if (refused_before_open) {
