@@ -2,24 +2,12 @@
 
 #include <cstdlib>
 
-namespace {
-int takes_until_failure = -1;
-}
-
 unsigned char* cell_heap_take(std::size_t cells)
 {
-    if (takes_until_failure >= 0 && takes_until_failure-- == 0) {
-        return nullptr;
-    }
     return static_cast<unsigned char*>(std::malloc(cells * 2));
 }
 
 void cell_heap_release(unsigned char* buffer)
 {
     std::free(buffer);
-}
-
-void cell_heap_fail_take(int takes_before)
-{
-    takes_until_failure = takes_before;
 }

@@ -49,11 +49,6 @@ void send(const void* bytes, std::size_t length)
     _exit(0);
 }
 
-void ender(int status)
-{
-    report_and_leave(false, status);
-}
-
 std::string read_all(int descriptor)
 {
     std::string bytes;
@@ -79,6 +74,17 @@ template <typename value> value take(const std::string& bytes, std::size_t* at)
 
 }  // namespace
 
+// Linked ahead of the front end's library, in place of its own: in a child
+// of run_to_end the code's end sends back the picture of the moment instead;
+// anywhere else it ends the process as the program's own does.
+void end_process(int status)
+{
+    if (report_pipe < 0) {
+        std::exit(status);
+    }
+    report_and_leave(false, status);
+}
+
 process_ending run_to_end(const std::function<void()>& code)
 {
     int pipe_ends[2];
@@ -95,7 +101,6 @@ process_ending run_to_end(const std::function<void()>& code)
         close(pipe_ends[0]);
         report_pipe = pipe_ends[1];
         dup2(error_file, STDERR_FILENO);
-        set_process_ender(ender);
         code();
         report_and_leave(true, 0);
     }

@@ -144,6 +144,13 @@ std::string any_argument(fuzz_input& in, bool keyword_slot)
 
 }  // namespace
 
+// The front end's ending, linked in place of its own: straight out of the
+// child.
+void end_process(int status)
+{
+    leave_child(status);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (sandbox[0] == '\0') {
@@ -164,7 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::close(pipe_ends[0]);
         observed_pipe = pipe_ends[1];
         require(::chdir(sandbox) == 0);
-        set_process_ender(leave_child);
         std::vector<char*> argv;
         argv.reserve(arguments.size() + 1);
         for (std::string& argument : arguments) {

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "failing_cell_heap.h"
 #include "screen_fixture.h"
-#include "winlib/cell_heap.h"
 #include "winlib/window.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "failing_cell_heap.h"
 #include "screen_fixture.h"
-#include "winlib/cell_heap.h"
 #include "winlib/window.h"
 
 namespace {
