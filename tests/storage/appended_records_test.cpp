@@ -13,7 +13,6 @@
 #include <chrono>
 #include <string>
 
-#include "awaited_mends.h"
 #include "front/control_record.h"
 #include "storage_support.h"
 
@@ -54,9 +53,6 @@ pid_t start_appender(const std::string& control_path)
 
 TEST(appended_records, a_record_appended_in_two_halves_during_a_run_never_fails_it)
 {
-    if (still_waiting(PARTIAL_LAST_RECORD)) {
-        GTEST_SKIP() << "waits for " << PARTIAL_LAST_RECORD.what;
-    }
     // Runs go side by side, each on an area of its own with its appender.
     constexpr int SIDE_BY_SIDE = 4;
     const std::array<area_directory, SIDE_BY_SIDE> areas;

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "awaited_mends.h"
 #include "front/control_record.h"
 #include "storage_support.h"
 
@@ -81,9 +80,6 @@ long long unshared_bytes(const std::string& path)
 
 TEST(disk_writes, a_run_that_changes_one_record_writes_a_few_sectors_to_an_ext4_disk)
 {
-    if (still_waiting(CHANGED_PAGES_ONLY)) {
-        GTEST_SKIP() << "waits for " << CHANGED_PAGES_ONLY.what;
-    }
     const area_directory area;
     const loop_file_system disk(area.path(), "ext4", 64);
     if (!disk.unavailable.empty()) {
@@ -105,9 +101,6 @@ TEST(disk_writes, a_run_that_changes_one_record_writes_a_few_sectors_to_an_ext4_
 
 TEST(disk_writes, a_run_that_changes_one_record_of_a_reflinked_copy_unshares_a_few_kilobytes)
 {
-    if (still_waiting(CHANGED_PAGES_ONLY)) {
-        GTEST_SKIP() << "waits for " << CHANGED_PAGES_ONLY.what;
-    }
     std::string unavailable;
     for (const char* type : {"xfs", "btrfs"}) {
         SCOPED_TRACE(type);

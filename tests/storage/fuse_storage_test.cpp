@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "awaited_mends.h"
 #include "front/control_record.h"
 #include "storage_support.h"
 
@@ -22,9 +21,6 @@ constexpr const char* BYTES_STORED_BEFORE_FAULT = "20000";
 
 TEST(fuse_storage, a_run_through_a_working_server_converts_every_record_and_asks_it_to_keep_them)
 {
-    if (still_waiting(ACCEPTED_STORES)) {
-        GTEST_SKIP() << "waits for " << ACCEPTED_STORES.what;
-    }
     const area_directory area;
     const fuse_file_system fuse(area.path(), {});
     if (!fuse.unavailable.empty()) {
@@ -43,9 +39,6 @@ TEST(fuse_storage, a_run_through_a_working_server_converts_every_record_and_asks
 
 TEST(fuse_storage, a_server_that_fails_or_dies_mid_run_leaves_every_record_before_the_one_reported)
 {
-    if (still_waiting(ACCEPTED_STORES)) {
-        GTEST_SKIP() << "waits for " << ACCEPTED_STORES.what;
-    }
     for (const char* fault : {"--fail-after", "--die-after"}) {
         SCOPED_TRACE(fault);
         const area_directory area;

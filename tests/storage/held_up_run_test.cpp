@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "awaited_mends.h"
 #include "front/control_record.h"
 #include "storage_support.h"
 
@@ -98,9 +97,6 @@ constexpr std::array<double, 3> HOLD_POINTS = {0.42, 0.45, 0.48};
 
 TEST(held_up_run, records_changed_ahead_of_a_run_held_where_nothing_was_stored_are_judged_anew)
 {
-    if (still_waiting(JUDGED_WHEN_DUE)) {
-        GTEST_SKIP() << "waits for " << JUDGED_WHEN_DUE.what;
-    }
     const area_directory area;
     ASSERT_TRUE(make_area(area.path(), AREA_RECORDS, {"--privacy", "public"}));
     mapped_control_file file(area.control_path());

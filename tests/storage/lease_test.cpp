@@ -10,7 +10,6 @@
 
 #include <ctime>
 
-#include "awaited_mends.h"
 #include "front/control_record.h"
 #include "storage_support.h"
 
@@ -42,9 +41,6 @@ int hold_lease(const std::string& path, int lease, int ready)
 
 TEST(lease, a_run_waits_for_a_lease_to_be_broken_and_then_converts)
 {
-    if (still_waiting(LEASE_WAITED_FOR)) {
-        GTEST_SKIP() << "waits for " << LEASE_WAITED_FOR.what;
-    }
     for (const int lease : {F_RDLCK, F_WRLCK}) {
         SCOPED_TRACE(lease == F_RDLCK ? "read lease" : "write lease");
         const area_directory area;

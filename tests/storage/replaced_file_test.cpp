@@ -8,23 +8,19 @@
 #include <chrono>
 #include <string>
 
-#include "awaited_mends.h"
 #include "front/control_record.h"
 #include "storage_support.h"
 
 namespace {
 
 // Long enough for the run to be held well before its end.
-constexpr long AREA_RECORDS = 200000;
+constexpr long AREA_RECORDS = 1000000;
 constexpr long CONVERTED_BEFORE_HOLD = 1001;
 
 }  // namespace
 
 TEST(replaced_file, a_file_renamed_over_the_control_file_mid_run_fails_the_run)
 {
-    if (still_waiting(REPLACED_FILE_TOLD)) {
-        GTEST_SKIP() << "waits for " << REPLACED_FILE_TOLD.what;
-    }
     const area_directory area;
     ASSERT_TRUE(make_area(area.path(), AREA_RECORDS));
     const std::string replacement = area.path() + "/MESSAGE.NEW";

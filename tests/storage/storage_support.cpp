@@ -23,12 +23,6 @@
 #include <sstream>
 #include <thread>
 
-bool still_waiting(const awaited_mend& mend)
-{
-    const char* run_anyway = std::getenv("MSGVEIL_RUN_WAITING");
-    return !mend.landed && (run_anyway == nullptr || std::strcmp(run_anyway, "1") != 0);
-}
-
 namespace {
 
 // The state letter of /proc/PID/stat: R, S, T, Z and the like; 0 when gone.

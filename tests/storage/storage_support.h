@@ -17,17 +17,6 @@
 #include "eventually.h"
 #include "program_run.h"
 
-// ---- Mends still to come ---------------------------------------------------
-
-// A fixture of a fault whose mend is not on main yet skips and says what it
-// waits for. Set `landed` once the mend is on main. MSGVEIL_RUN_WAITING=1 in
-// the environment runs the waiting fixtures anyway, to see them fail.
-struct awaited_mend {
-    bool landed;
-    const char* what;
-};
-bool still_waiting(const awaited_mend& mend);
-
 // ---- Programs -------------------------------------------------------------
 
 // Programs start in the background with start_program (program_run.h).
