@@ -13,10 +13,13 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 struct frame_throttle {
-    std::int64_t last_frame = INT64_MIN / 2;
+    // Atomic because a frame keeper's thread may draw and set it while the
+    // program's thread asks frame_due.
+    std::atomic<std::int64_t> last_frame{INT64_MIN / 2};
     std::int64_t last_look = INT64_MIN / 2;  // when the clock was last read
     unsigned look_stride = 1;                // changes from one look to the next
     unsigned changes_to_look = 1;            // changes left until the next look
@@ -27,7 +30,7 @@ constexpr unsigned widest_look_stride = 64;
 
 inline bool frame_due(const frame_throttle& throttle, std::int64_t now)
 {
-    return now - throttle.last_frame >= frame_interval_milliseconds;
+    return now - throttle.last_frame.load(std::memory_order_relaxed) >= frame_interval_milliseconds;
 }
 
 // Notes a look at the clock, which read `now`, and sets when the next is.
