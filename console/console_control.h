@@ -58,6 +58,27 @@ void console_defer_stop_signals();
 // The first stop signal noted since the start, or 0.
 int console_stop_signal();
 
+// A signal handler that the program installed before the console started
+// is kept: for a signal that ends or stops the process the console gives
+// the terminal back, then calls the program's handler, and when that
+// returns takes the terminal again (echo off, the whole picture drawn at
+// the next frame); for SIGCONT and SIGWINCH it calls the program's handler
+// after its own part.
+//
+// A program that handles the signals itself calls this before the console
+// starts: the console then takes no signal at all, and gives the terminal
+// back at a signal only when the program's handler calls
+// console_give_back_terminal.
+void console_leave_signals();
+// Async-signal-safe, for a program's signal handlers: stops the tone and
+// gives the terminal back as the end would (colours reset, the cursor shown,
+// auto-wrap on, the settings as they were found). The console stays started.
+void console_give_back_terminal();
+// Async-signal-safe: after console_give_back_terminal, for a program that
+// goes on (continued after a stop, say), takes the terminal again: the echo
+// off, and the whole picture drawn at the next frame.
+void console_take_terminal_again();
+
 // The error (an errno value) of the first write of the console's output
 // that failed (a reader gone, a full disk, a file size limit), or 0; for a
 // program to report once the console has finished.

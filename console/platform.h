@@ -60,6 +60,10 @@ void say_terminal_farewell();
 void watch_terminal_signals();
 // Whether a repaint was asked for since the last call.
 bool take_repaint_request();
+// Async-signal-safe. Takes the terminal again after a farewell that the
+// process outlived: the settings borrowed anew and the whole picture drawn
+// at the next frame.
+void resume_terminal_drawing();
 
 // Milliseconds on a coarse monotonic clock: cheap enough for every change.
 std::int64_t coarse_milliseconds();

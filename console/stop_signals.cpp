@@ -1,8 +1,10 @@
 // The stop signals of a program that finishes its current piece of work
 // before it ends.
+#include <array>
 #include <csignal>
 
 #include "console/console_control.h"
+#include "console/signal_hand_on.h"
 #include "console/stop_signals.h"
 
 namespace {
@@ -21,9 +23,23 @@ constexpr int named_stop_signals[] = {
 #endif
 };
 
+// A program that defers the stop signals goes on: a handler of its own
+// gets the signal at once.
 void note_stop_signal(int signal)
 {
     (void)note_deferred_stop_signal(signal);
+    hand_on_to_program(signal);
+}
+
+// The console's handler of each signal it took. Every signal goes through
+// on_taken_signal, which keeps what the signal came with for a handler of
+// the program's own.
+std::array<void (*)(int), NSIG> console_handlers{};
+
+void on_taken_signal(int signal, siginfo_t* info, void* context)
+{
+    keep_signal_details(signal, info, context);
+    console_handlers[static_cast<std::size_t>(signal)](signal);
 }
 
 }  // namespace
@@ -55,11 +71,13 @@ void catch_signal(int signal, void (*handler)(int))
     if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
         return;
     }
+    note_action_found(signal, current);
+    console_handlers[static_cast<std::size_t>(signal)] = handler;
     struct sigaction wanted {};
-    wanted.sa_handler = handler;
+    wanted.sa_sigaction = on_taken_signal;
     // The program's own reads and writes go on undisturbed; only the waits
     // of delay see the interruption.
-    wanted.sa_flags = SA_RESTART;
+    wanted.sa_flags = SA_RESTART | SA_SIGINFO;
     sigfillset(&wanted.sa_mask);
     (void)::sigaction(signal, &wanted, nullptr);
 }

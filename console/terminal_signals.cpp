@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "console/platform.h"
+#include "console/signal_hand_on.h"
 #include "console/stop_signals.h"
 
 namespace {
@@ -38,8 +39,32 @@ void set_default_action(int signal)
     (void)::sigaction(signal, &default_action, nullptr);
 }
 
+void resume_drawing()
+{
+    borrow_terminal_settings();
+    repaint_requested = 1;
+}
+
+// A handler of the program's own gets the signal with the terminal given
+// back; when it returns, the program goes on drawing.
+bool handed_on(int signal)
+{
+    if (!program_handles(signal)) {
+        return false;
+    }
+    const int saved_errno = errno;
+    say_terminal_farewell();
+    hand_on_to_program(signal);
+    resume_drawing();
+    errno = saved_errno;
+    return true;
+}
+
 void end_now(int signal)
 {
+    if (handed_on(signal)) {
+        return;
+    }
     say_terminal_farewell();
     // The signal's own default action ends the process, so that whoever
     // waits for it sees the usual status.
@@ -50,19 +75,18 @@ void end_now(int signal)
 
 void on_stop_signal(int signal)
 {
-    if (!note_deferred_stop_signal(signal)) {
-        end_now(signal);
+    if (note_deferred_stop_signal(signal)) {
+        hand_on_to_program(signal);
+        return;
     }
-}
-
-void resume_drawing()
-{
-    borrow_terminal_settings();
-    repaint_requested = 1;
+    end_now(signal);
 }
 
 void on_terminal_stop(int signal)
 {
+    if (handed_on(signal)) {
+        return;
+    }
     const int saved_errno = errno;
     say_terminal_farewell();
     set_default_action(signal);
@@ -75,16 +99,18 @@ void on_terminal_stop(int signal)
     errno = saved_errno;
 }
 
-void on_continue(int)
+void on_continue(int signal)
 {
     const int saved_errno = errno;
     resume_drawing();
+    hand_on_to_program(signal);
     errno = saved_errno;
 }
 
-void on_size_change(int)
+void on_size_change(int signal)
 {
     repaint_requested = 1;
+    hand_on_to_program(signal);
 }
 
 void on_crash(int signal, siginfo_t* info, void*)
@@ -130,6 +156,9 @@ void catch_crash(int signal)
 
 void watch_terminal_signals()
 {
+    if (signals_left_to_program()) {
+        return;
+    }
     for_each_stop_signal([](int signal) { catch_signal(signal, on_stop_signal); });
     for (const int signal : ending_at_once) {
         catch_signal(signal, end_now);
@@ -141,6 +170,11 @@ void watch_terminal_signals()
     catch_signal(SIGTSTP, on_terminal_stop);
     catch_signal(SIGCONT, on_continue);
     catch_signal(SIGWINCH, on_size_change);
+}
+
+void resume_terminal_drawing()
+{
+    resume_drawing();
 }
 
 bool take_repaint_request()

@@ -137,3 +137,8 @@ std::string example_program(const std::string& name)
 {
     return std::string(EXAMPLES_DIRECTORY) + "/" + name;
 }
+
+std::string own_handlers_program()
+{
+    return OWN_HANDLERS_PROGRAM;
+}

@@ -37,5 +37,6 @@ std::string draw_windows_program();
 std::string read_keys_program();
 std::string show_and_sleep_program();
 std::string end_early_program();
+std::string own_handlers_program();
 // An example program of the window library, by its name.
 std::string example_program(const std::string& name);
