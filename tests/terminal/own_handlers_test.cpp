@@ -19,8 +19,8 @@ void start_and_signal(tmux_session& session, const std::string& mode)
                               mode + " " + shell_quoted(session.directory()) + " 2>stderr\n" +
                               keep_status("status") + report_and_stay));
     ASSERT_TRUE(session.wait_for_file("ready"));
-    ASSERT_TRUE(eventually(
-        [&] { return pane_text(session, 80, 25).find("waiting for SIGINT") == 0; }, 20));
+    ASSERT_TRUE(
+        eventually([&] { return pane_text(session, 80, 25).find("waiting for SIGINT") == 0; }, 20));
     ASSERT_EQ(::kill(std::stoi(session.read_file("ready")), SIGINT), 0);
     ASSERT_TRUE(session.wait_for_mark("done"));
 }
