@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,13 @@ struct background_program {
     int output = -1;
     int error_output = -1;
 };
-background_program start_program(const std::vector<std::string>& arguments);
+// In the child, just before exec, `arrange` (when given) puts descriptors or
+// a session of the test's own in place of the ones above, with only calls
+// that are safe between fork and exec. `variables` ("NAME=value") are added
+// to the environment, each in place of one of the same name.
+background_program start_program(const std::vector<std::string>& arguments,
+                                 const std::function<void()>& arrange = {},
+                                 const std::vector<std::string>& variables = {});
 // Waits for the program to end; a program stopped with SIGSTOP is let go
 // first, or the wait would never end.
 program_run finish_program(background_program* program);

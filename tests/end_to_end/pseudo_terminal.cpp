@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "program_run.h"
 #include "terminal/tmux_session.h"
 
 pseudo_terminal_run::pseudo_terminal_run(const std::vector<std::string>& arguments,
@@ -30,47 +31,26 @@ pseudo_terminal_run::pseudo_terminal_run(const std::vector<std::string>& argumen
     (void)::ioctl(controller_, TIOCSWINSZ, &size);
     terminal_ = ::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
 
-    // Everything the child needs is made before it is forked.
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view entry(*variable);
-        const auto named_again = [&](const std::string& added) {
-            return entry.substr(0, entry.find('=') + 1) == added.substr(0, added.find('=') + 1);
-        };
-        if (std::none_of(variables.begin(), variables.end(), named_again)) {
-            environment.emplace_back(entry);
-        }
-    }
-    environment.insert(environment.end(), variables.begin(), variables.end());
-    std::vector<char*> envp;
-    envp.reserve(environment.size() + 1);
-    for (std::string& variable : environment) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<std::string> argument_copies = arguments;
-    std::vector<char*> argv;
-    argv.reserve(argument_copies.size() + 1);
-    for (std::string& argument : argument_copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
-    child_ = ::fork();
-    if (child_ == 0) {
-        (void)::setsid();
-        // The session's first terminal opened becomes its controlling one.
-        const int terminal = ::open(name.data(), O_RDWR);
-        const int error = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (terminal < 0 || error < 0) {
-            ::_exit(126);
-        }
-        (void)::dup2(terminal, STDIN_FILENO);
-        (void)::dup2(terminal, STDOUT_FILENO);
-        (void)::dup2(error, STDERR_FILENO);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
+    const std::string terminal_name = name.data();
+    background_program program = start_program(
+        arguments,
+        [&] {
+            (void)::setsid();
+            // The session's first terminal opened becomes its controlling one.
+            const int terminal = ::open(terminal_name.c_str(), O_RDWR);
+            const int error = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (terminal < 0 || error < 0) {
+                ::_exit(126);
+            }
+            (void)::dup2(terminal, STDIN_FILENO);
+            (void)::dup2(terminal, STDOUT_FILENO);
+            (void)::dup2(error, STDERR_FILENO);
+        },
+        variables);
+    // Its output and error go to the terminal and the file instead.
+    (void)::close(program.output);
+    (void)::close(program.error_output);
+    child_ = program.pid;
     reader_ = std::thread([this] { read_all(); });
 }
 

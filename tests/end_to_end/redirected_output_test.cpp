@@ -19,39 +19,30 @@
 namespace {
 
 struct spawned_run {
-    pid_t pid;
+    background_program program;
     int error_reader;  // standard error, when the child was given a pipe
 };
 
-// Starts msgveil with standard input on /dev/null, standard output and
-// error on pipes, then lets `arrange` change the child's descriptors.
+// Starts msgveil with standard input on /dev/null, standard output on a
+// file and standard error on a pipe, then lets `arrange` change the child's
+// descriptors.
 spawned_run spawn_msgveil(const std::vector<std::string>& arguments,
                           const std::function<void()>& arrange)
 {
-    std::vector<std::string> copies{msgveil_program()};
-    copies.insert(copies.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(copies.size() + 1);
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<std::string> with_program{msgveil_program()};
+    with_program.insert(with_program.end(), arguments.begin(), arguments.end());
     int error_pipe[2];
     if (::pipe(error_pipe) != 0) {
-        return {-1, -1};
+        return {{}, -1};
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        (void)::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    const background_program program = start_program(with_program, [&] {
         (void)::dup2(error_pipe[1], STDERR_FILENO);
         (void)::close(error_pipe[0]);
         (void)::close(error_pipe[1]);
         arrange();
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    });
     (void)::close(error_pipe[1]);
-    return {child, error_pipe[0]};
+    return {program, error_pipe[0]};
 }
 
 std::string read_all(int descriptor)
@@ -65,11 +56,9 @@ std::string read_all(int descriptor)
     return text;
 }
 
-int status_of(pid_t pid)
+int status_of(spawned_run& run)
 {
-    int status = 0;
-    (void)::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return finish_program(&run.program).status;
 }
 
 // The full tmpfs, but for the first page of its control file, which holds
@@ -120,23 +109,23 @@ TEST(closed_descriptors, never_become_the_control_file)
     }();
 
     // Standard error closed: the failure line of the failing store.
-    const spawned_run without_error = spawn_msgveil({"/PUBLIC", full.path()}, [] {
+    spawned_run without_error = spawn_msgveil({"/PUBLIC", full.path()}, [] {
         (void)::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
         (void)::close(STDERR_FILENO);
     });
-    EXPECT_EQ(status_of(without_error.pid), 2);
+    EXPECT_EQ(status_of(without_error), 2);
     (void)read_all(without_error.error_reader);
     EXPECT_TRUE(read_file(full.control_path()) == expected) << "standard error closed";
 
     // Standard output closed: a stop signal during the reading error's
     // pause, and then the final screen.
     ASSERT_TRUE(make_first_page_real(full, before));
-    const spawned_run without_output =
+    spawned_run without_output =
         spawn_msgveil({"/PUBLIC", full.path()}, [] { (void)::close(STDOUT_FILENO); });
     char first = 0;
     ASSERT_EQ(::read(without_output.error_reader, &first, 1), 1) << "no failure line";
-    ASSERT_EQ(::kill(without_output.pid, SIGTERM), 0);
-    EXPECT_EQ(status_of(without_output.pid), 128 + SIGTERM);
+    ASSERT_EQ(::kill(without_output.program.pid, SIGTERM), 0);
+    EXPECT_EQ(status_of(without_output), 128 + SIGTERM);
     EXPECT_EQ(first + read_all(without_output.error_reader),
               "msgveil: " + full.control_path() + ": record 32: No space left on device\n");
     EXPECT_TRUE(read_file(full.control_path()) == expected) << "standard output closed";
@@ -177,9 +166,9 @@ TEST(failed_output, keeps_the_conversion_status_and_is_said_once)
         const area_directory area;
         const file_bytes bytes = record_run(100, 0, PRIVACY_PRIVATE);
         write_file(area.control_path(), bytes);
-        const spawned_run run = spawn_msgveil({"/PUBLIC", area.path()}, entry.arrange);
+        spawned_run run = spawn_msgveil({"/PUBLIC", area.path()}, entry.arrange);
         const std::string error_output = read_all(run.error_reader);
-        EXPECT_EQ(status_of(run.pid), 0) << entry.name;
+        EXPECT_EQ(status_of(run), 0) << entry.name;
         EXPECT_EQ(error_output, entry.error_line) << entry.name;
         EXPECT_TRUE(read_file(area.control_path()) == converted(bytes, PRIVACY_PUBLIC))
             << entry.name;
