@@ -48,12 +48,8 @@ fuse_area::fuse_area(const area_directory& within, const file_bytes& control_byt
         return;
     }
     const std::string writes_from = std::to_string(failures.writes_from);
-    daemon = fork();
-    if (daemon == 0) {
-        execl(PYTHON, PYTHON, AREA_FS_SCRIPT, backing_path.c_str(), mount_point.c_str(),
-              writes_from.c_str(), failures.syncs ? "1" : "0", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    daemon = start_program({PYTHON, AREA_FS_SCRIPT, backing_path, mount_point, writes_from,
+                            failures.syncs ? "1" : "0"});
     for (int tries = 0; tries < 500 && !mounted; ++tries) {
         mounted = is_fuse_mount(mount_point);
         if (!mounted) {
@@ -71,9 +67,8 @@ fuse_area::~fuse_area()
     if (mounted) {
         umount2(mount_point.c_str(), MNT_DETACH);
     }
-    if (daemon > 0) {
-        kill(daemon, SIGTERM);
-        int status = 0;
-        waitpid(daemon, &status, 0);
+    if (daemon.pid > 0) {
+        kill(daemon.pid, SIGTERM);
+        (void)finish_program(&daemon);
     }
 }

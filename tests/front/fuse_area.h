@@ -10,6 +10,7 @@
 #include <string>
 
 #include "area_fixture.h"
+#include "program_run.h"
 
 struct fuse_failures {
     long writes_from = -1;  // writes reaching this byte or past it fail with EIO; -1: none
@@ -33,6 +34,6 @@ public:
 private:
     std::string mount_point;
     std::string backing_path;
-    pid_t daemon = -1;
+    background_program daemon;
     bool mounted = false;
 };
