@@ -38,8 +38,11 @@ inline std::uint32_t screen_cell(const screen_view& screen, int x, int y)
 // Calls on_run(y, first_x, last_x) for each run of neighbouring cells of a
 // row, within `columns` x `rows` (the outside world's size, clipped to the
 // largest screen), that the program has written and that differ from what
-// is shown; the cells of a run count as shown once the call returns. Cells
-// the program never wrote are left as the outside world showed them.
+// is shown. Before the call the run's cells are in `shown` as they are to be
+// drawn: each cell of the screen is read once, so that a frame drawn while
+// the program writes (the frame keeper's) draws what it records, and the
+// next frame mends what changed meanwhile. Cells the program never wrote
+// are left as the outside world showed them.
 template <typename run_handler>
 void for_each_changed_run(shown_cells& shown, const screen_view& screen, int columns, int rows,
                           run_handler&& on_run)
@@ -48,24 +51,30 @@ void for_each_changed_run(shown_cells& shown, const screen_view& screen, int col
     const int last_column = std::min(columns, static_cast<int>(max_screen_width));
     for (int y = 1; y <= last_row; ++y) {
         const written_columns& written = screen.written[static_cast<std::size_t>(y - 1)];
+        // Takes the cell into `shown` when it is to be drawn.
+        const auto take_if_changed = [&](int x) {
+            if (!written.holds(x)) {
+                return false;
+            }
+            const std::uint32_t cell = screen_cell(screen, x, y);
+            std::uint32_t& shown_cell = shown[shown_index(x, y)];
+            if (shown_cell == cell) {
+                return false;
+            }
+            shown_cell = cell;
+            return true;
+        };
         int x = 1;
         while (x <= last_column) {
-            const auto differs = [&](int column) {
-                return written.holds(column) &&
-                       shown[shown_index(column, y)] != screen_cell(screen, column, y);
-            };
-            if (!differs(x)) {
+            if (!take_if_changed(x)) {
                 ++x;
                 continue;
             }
             int last = x;
-            while (last < last_column && differs(last + 1)) {
+            while (last < last_column && take_if_changed(last + 1)) {
                 ++last;
             }
             on_run(y, x, last);
-            for (int column = x; column <= last; ++column) {
-                shown[shown_index(column, y)] = screen_cell(screen, column, y);
-            }
             x = last + 1;
         }
     }

@@ -8,26 +8,6 @@
 
 namespace {
 
-// A cell beyond the screen after a change of text mode: what the PC showed
-// there once the mode had blanked its screen.
-constexpr std::uint32_t blank_cell = (std::uint32_t{' '} << 8u) | 7u;
-
-std::size_t index_of(int x, int y)
-{
-    return static_cast<std::size_t>(y - 1) * max_screen_width + static_cast<std::size_t>(x - 1);
-}
-
-std::uint32_t wanted_cell(const screen_view& screen, int x, int y)
-{
-    if (x > screen.width || y > screen.height) {
-        return blank_cell;
-    }
-    const auto at = (static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(screen.width) +
-                     static_cast<std::size_t>(x - 1)) *
-                    2;
-    return (std::uint32_t{screen.cells[at]} << 8u) | screen.cells[at + 1];
-}
-
 // Along the row the column alone is enough.
 void move_cursor(terminal_picture& picture, int x, int y, std::string& out)
 {
@@ -68,7 +48,6 @@ void draw_cell(terminal_picture& picture, int x, int y, std::uint32_t cell, term
     move_cursor(picture, x, y, out);
     append_color_change(out, pen, colors_of_attribute(static_cast<unsigned char>(cell & 0xFFu)));
     append_glyph(out, static_cast<unsigned char>(cell >> 8u), picture.utf8);
-    picture.shown[index_of(x, y)] = cell;
     // In the last column the cursor stays where it is, not one further.
     picture.cursor_x = x < picture.columns ? x + 1 : 0;
 }
@@ -93,7 +72,7 @@ void push_into_scrollback(terminal_picture& picture, std::string& out)
     append_number(out, picture.rows);
     out += ";1H";
     out.append(static_cast<std::size_t>(picture.rows), '\n');
-    picture.shown.fill(not_drawn);
+    picture.shown.fill(unknown_cell);
     picture.cursor_x = 0;
     picture.cursor_y = 0;
     picture.pushed_away = true;
@@ -119,7 +98,7 @@ void forget_terminal_contents(terminal_picture& picture, int columns, int rows)
 {
     picture.columns = columns;
     picture.rows = rows;
-    picture.shown.fill(not_drawn);
+    picture.shown.fill(unknown_cell);
     picture.wrap_off = false;
     picture.cursor_x = 0;
     picture.cursor_y = 0;
@@ -135,23 +114,16 @@ void compose_frame(terminal_picture& picture, const screen_view& screen, std::st
         drawing = true;
         push_into_scrollback(picture, out);
     }
-    const int rows = std::min(picture.rows, static_cast<int>(max_screen_height));
-    const int columns = std::min(picture.columns, static_cast<int>(max_screen_width));
-    for (int y = 1; y <= rows; ++y) {
-        for (int x = 1; x <= columns; ++x) {
-            const std::size_t at = index_of(x, y);
-            const std::uint32_t cell = wanted_cell(screen, x, y);
-            if (!screen.written[static_cast<std::size_t>(y - 1)].holds(x) ||
-                picture.shown[at] == cell) {
-                continue;
-            }
+    for_each_changed_run(
+        picture.shown, screen, picture.columns, picture.rows, [&](int y, int first, int last) {
             if (!drawing) {
                 start_drawing(picture, out);
                 drawing = true;
             }
-            draw_cell(picture, x, y, cell, pen, out);
-        }
-    }
+            for (int x = first; x <= last; ++x) {
+                draw_cell(picture, x, y, picture.shown[shown_index(x, y)], pen, out);
+            }
+        });
     if (pen != unknown_colors) {
         out += "\x1b[0m";
     }

@@ -1,23 +1,21 @@
 // What the terminal shows, as far as the console knows, and the bytes that
-// bring it to the console's screen: only the cells that differ, with colour
-// changes and cursor moves kept short.
+// bring it to the console's screen: the frame diff's runs of cells that
+// differ, encoded with colour changes and cursor moves kept short.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "console/frame_diff.h"
 #include "console/screen_view.h"
-
-constexpr std::size_t picture_cells = max_screen_width * max_screen_height;
 
 struct terminal_picture {
     int columns = 80;
     int rows = 24;
     bool utf8 = true;
-    // Per cell (row by row, max_screen_width to a row): character << 8 |
-    // attribute as the terminal shows it, or not_drawn.
-    std::array<std::uint32_t, picture_cells> shown{};
+    // What each cell of the terminal shows, as the frame diff keeps it.
+    shown_cells shown{};
     bool wrap_off = false;
     // The terminal's cursor: its place (0 when not known) and whether it is
     // shown (1), hidden (0) or not known (-1).
@@ -30,8 +28,6 @@ struct terminal_picture {
     // What the terminal showed has gone into its scrollback.
     bool pushed_away = false;
 };
-
-constexpr std::uint32_t not_drawn = 0x10000;
 
 // A terminal as it is found: nothing of it known but that its cursor shows.
 void start_picture(terminal_picture& picture, int columns, int rows, bool utf8);

@@ -179,18 +179,17 @@ private:
         }
         follow_the_window();
         const screen_view screen = view_of(console());
-        for_each_changed_run(shown_, screen, columns(), rows(), [&](int y, int first, int last) {
-            write_run(screen, y, first, last);
-        });
+        for_each_changed_run(shown_, screen, columns(), rows(),
+                             [&](int y, int first, int last) { write_run(y, first, last); });
         place_cursor(screen);
     }
 
-    void write_run(const screen_view& screen, int y, int first, int last)
+    void write_run(int y, int first, int last)
     {
         std::array<CHAR_INFO, max_screen_width> cells{};
         const int length = last - first + 1;
         for (int x = first; x <= last; ++x) {
-            const std::uint32_t cell = screen_cell(screen, x, y);
+            const std::uint32_t cell = shown_[shown_index(x, y)];
             CHAR_INFO& info = cells[static_cast<std::size_t>(x - first)];
             info.Char.UnicodeChar =
                 static_cast<WCHAR>(glyph_code_point(static_cast<unsigned char>(cell >> 8U)));
