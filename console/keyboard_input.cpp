@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "console/console_control.h"
 #include "console/key_decoder.h"
-#include "console/platform.h"
+#include "console/terminal_platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The tone generator of a Linux virtual console. Anywhere else (a terminal
 // emulator, a remote login) there is none, and the backend rings the bell.
-#include "console/platform.h"
+#include "console/terminal_platform.h"
 
 #if defined(__linux__)
 

@@ -6,7 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/platform.h"
+#include "console/terminal_platform.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "console/console_control.h"
-#include "console/platform.h"
+#include "console/terminal_platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "console/console_control.h"
-#include "console/platform.h"
+#include "console/terminal_platform.h"
 
 namespace {
 

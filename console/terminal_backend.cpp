@@ -5,9 +5,9 @@
 #include "console/console_state.h"
 #include "console/frame_keeper.h"
 #include "console/frame_throttle.h"
-#include "console/platform.h"
 #include "console/screen_view.h"
 #include "console/terminal_picture.h"
+#include "console/terminal_platform.h"
 
 namespace {
 

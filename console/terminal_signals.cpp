@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <csignal>
 
-#include "console/platform.h"
 #include "console/signal_hand_on.h"
 #include "console/stop_signals.h"
+#include "console/terminal_platform.h"
 
 namespace {
 
