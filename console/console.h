@@ -8,6 +8,22 @@
 // bits 4-6, blink in bit 7.
 #pragma once
 
+// printf-style checking of a format and its arguments where the compiler
+// offers it. mingw-w64's formatting takes the C99 formats, hence gnu_printf
+// there. The same definition stands in console.h and window.h, so that
+// either may be included alone.
+#ifndef TEXTWIN_PRINTF_FORMAT
+#if defined(__MINGW32__)
+#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)                                        \
+    __attribute__((format(gnu_printf, format_at, first_argument_at)))
+#elif defined(__GNUC__)
+#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)                                        \
+    __attribute__((format(printf, format_at, first_argument_at)))
+#else
+#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)
+#endif
+#endif
+
 enum COLORS {
     BLACK,
     BLUE,
@@ -65,7 +81,7 @@ void clreol();
 // Returns the last byte written, or 0 for an empty text.
 int cputs(const char* text);
 // As cputs, on the formatted text; returns the number of bytes formatted.
-int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int cprintf(const char* format, ...) TEXTWIN_PRINTF_FORMAT(1, 2);
 // Attribute bits 0-3 and 7 from the colour.
 void textcolor(int color);
 // Attribute bits 4-6 from the colour mod 8.

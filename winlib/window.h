@@ -14,6 +14,22 @@
 
 #include <cstdint>
 
+// printf-style checking of a format and its arguments where the compiler
+// offers it. mingw-w64's formatting takes the C99 formats, hence gnu_printf
+// there. The same definition stands in console.h and window.h, so that
+// either may be included alone.
+#ifndef TEXTWIN_PRINTF_FORMAT
+#if defined(__MINGW32__)
+#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)                                        \
+    __attribute__((format(gnu_printf, format_at, first_argument_at)))
+#elif defined(__GNUC__)
+#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)                                        \
+    __attribute__((format(printf, format_at, first_argument_at)))
+#else
+#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)
+#endif
+#endif
+
 struct text_window {
     // The rectangle in screen coordinates; while a shadow is drawn it is the
     // window's own rectangle grown by two columns and one row.
@@ -89,12 +105,12 @@ void win_puts(text_window* window, std::int16_t alignment, std::int16_t row,
               std::int16_t background, std::int16_t foreground, const char* text);
 void win_printf(text_window* window, std::int16_t alignment, std::int16_t row,
                 std::int16_t background, std::int16_t foreground, const char* format, ...)
-    __attribute__((format(printf, 6, 7)));
+    TEXTWIN_PRINTF_FORMAT(6, 7);
 void win_puts_plain(text_window* window, std::int16_t alignment, std::int16_t row,
                     std::int16_t background, std::int16_t foreground, const char* text);
 void win_printf_plain(text_window* window, std::int16_t alignment, std::int16_t row,
                       std::int16_t background, std::int16_t foreground, const char* format, ...)
-    __attribute__((format(printf, 6, 7)));
+    TEXTWIN_PRINTF_FORMAT(6, 7);
 // As win_puts_plain, but byte 255 becomes a yellow light-shade cell.
 void win_puts_shade(text_window* window, std::int16_t alignment, std::int16_t row,
                     std::int16_t background, std::int16_t foreground, const char* text);
@@ -135,11 +151,10 @@ void win_puts_at(std::int16_t column, std::int16_t row, std::int16_t background,
 void win_puts_at_plain(std::int16_t column, std::int16_t row, std::int16_t background,
                        std::int16_t foreground, const char* text);
 void win_printf_at(std::int16_t column, std::int16_t row, std::int16_t background,
-                   std::int16_t foreground, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+                   std::int16_t foreground, const char* format, ...) TEXTWIN_PRINTF_FORMAT(5, 6);
 void win_printf_at_plain(std::int16_t column, std::int16_t row, std::int16_t background,
                          std::int16_t foreground, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
+    TEXTWIN_PRINTF_FORMAT(5, 6);
 // Draws a framed box through the console, with a shadow of full blocks in
 // the shadow colour unless it is -1, and leaves the console's text window
 // inside the box (the whole box for BORDER_NONE). Returns 0; a box that is
