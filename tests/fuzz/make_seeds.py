@@ -217,7 +217,20 @@ def command_line_seeds():
     yield 'fifo', pick(3, 0, 3) + argument(1, 1) + argument(2, 5) + argument(0, raw=b'extra')
 
 
+def key_decoder_seeds():
+    """What terminals send for keys, as they send it."""
+    yield 'xterm_keys', b'a\r\x7f\x1b[A\x1b[B\x1bOP\x1b[15~\x1b[1;5C\x1b[Z'
+    yield 'linux_console_keys', b'\x1b[[A\x1b[[E\x1b[1~\x1b[4~\x1b[3~'
+    yield 'application_mode', b'\x1bOA\x1bOH\x1bOM\x1bOp\x1bO5Q'
+    yield 'escapes_and_cut_sequences', b'\x1b\x1bx\x1b[1;\x1b[200~\x1b[>1;2m\x1b[1\r'
+
+
 def main():
+    for name, data in key_decoder_seeds():
+        folder = os.path.join(HERE, 'corpus', 'key_decoder')
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, name), 'wb') as seed:
+            seed.write(data)
     for name, data in control_file_seeds():
         folder = os.path.join(HERE, 'corpus', 'control_file')
         os.makedirs(folder, exist_ok=True)
