@@ -237,6 +237,11 @@ measurement measure(const settings& options, long size, const workload& kind,
 
 std::string figure(const spread& value)
 {
+    // A command that ran in no round (the direct port with
+    // --direct-port-rounds 0) has no figure.
+    if (value.median == 0 && value.low == 0 && value.high == 0) {
+        return "-";
+    }
     std::array<char, 64> text{};
     (void)std::snprintf(text.data(), text.size(), "%.2f (%.2f-%.2f)", value.median, value.low,
                         value.high);
