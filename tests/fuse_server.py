@@ -1,14 +1,19 @@
 #!/usr/bin/python3
-"""A FUSE file system over one directory, for the storage tests.
+"""A FUSE file system over one directory, for the tests that need one.
 
-    fuse_passthrough.py BACKING MOUNT_POINT LOG [--fail-after BYTES | --die-after BYTES]
+    fuse_server.py BACKING MOUNT_POINT LOG [FAULT...]
 
-Every file of BACKING shows at MOUNT_POINT. Once BYTES bytes have been
-written, each later write fails with EIO (--fail-after), or the daemon kills
-itself before it stores the write that goes beyond BYTES (--die-after), as a
-server that crashes would. Each fsync is told in LOG as a line, so that a test
-can see a run ask for its stores to be kept. The daemon stays in the
-foreground, on one thread.
+Every file of BACKING shows at MOUNT_POINT. Each fsync is told in LOG as a
+line, so that a test can see a run ask for its stores to be kept. The faults,
+any of them together:
+    --fail-after BYTES       once BYTES bytes have been written, each later
+                             write fails with EIO
+    --die-after BYTES        the daemon kills itself before it stores the write
+                             that goes beyond BYTES, as a server that crashes
+    --fail-writes-from BYTE  each write that reaches the byte at this offset
+                             or past it fails with EIO
+    --fail-syncs             every fsync fails with EIO
+The daemon stays in the foreground, on one thread.
 """
 
 import errno
@@ -20,7 +25,15 @@ import fuse
 
 fuse.fuse_python_api = (0, 2)
 
-settings = {"backing": "", "log": "", "limit": -1, "die": False, "written": 0}
+settings = {
+    "backing": "",
+    "log": "",
+    "limit": -1,
+    "die": False,
+    "written": 0,
+    "fail_from": -1,
+    "fail_syncs": False,
+}
 
 
 def backing_path(path):
@@ -40,6 +53,9 @@ class passthrough_file:
         return os.pread(self.descriptor, length, offset)
 
     def write(self, buffer, offset):
+        fail_from = settings["fail_from"]
+        if fail_from >= 0 and offset + len(buffer) > fail_from:
+            return -errno.EIO
         limit = settings["limit"]
         if limit >= 0 and settings["written"] + len(buffer) > limit:
             if settings["die"]:
@@ -57,10 +73,13 @@ class passthrough_file:
 
     def fsync(self, data_only):
         tell("fsync")
+        if settings["fail_syncs"]:
+            return -errno.EIO
         if data_only:
             os.fdatasync(self.descriptor)
         else:
             os.fsync(self.descriptor)
+        return 0
 
     def flush(self):
         return 0
@@ -90,19 +109,31 @@ class passthrough(fuse.Fuse):
         return os.statvfs(settings["backing"])
 
 
+def read_faults(faults):
+    while faults:
+        fault = faults.pop(0)
+        if fault == "--fail-syncs":
+            settings["fail_syncs"] = True
+        elif fault in ("--fail-after", "--die-after") and faults:
+            settings["limit"] = int(faults.pop(0))
+            settings["die"] = fault == "--die-after"
+        elif fault == "--fail-writes-from" and faults:
+            settings["fail_from"] = int(faults.pop(0))
+        else:
+            sys.exit(__doc__)
+
+
 def main():
     arguments = sys.argv[1:]
-    if len(arguments) not in (3, 5):
+    if len(arguments) < 3:
         sys.exit(__doc__)
     settings["backing"] = os.path.abspath(arguments[0])
     settings["log"] = arguments[2]
-    if len(arguments) == 5:
-        settings["limit"] = int(arguments[4])
-        settings["die"] = arguments[3] == "--die-after"
+    read_faults(arguments[3:])
     server = passthrough(dash_s_do="setsingle")
     server.file_class = passthrough_file
     server.multithreaded = False
-    server.parse(["fuse_passthrough", arguments[1], "-f", "-s", "-o", "fsname=msgveil-test"],
+    server.parse(["fuse_server", arguments[1], "-f", "-s", "-o", "fsname=msgveil-test"],
                  errex=1)
     server.main()
 

@@ -1,0 +1,83 @@
+#include "lease_holder.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+
+namespace {
+
+// The holder, in the child: 0 when it got the lease and later the signal
+// that it is being broken; 2 without the lease, 3 without the signal. It
+// tells the parent through `ready` whether it holds the lease.
+int hold_lease(const std::string& path, int lease, bool lets_go, int ready)
+{
+    sigset_t lease_break;
+    sigemptyset(&lease_break);
+    sigaddset(&lease_break, SIGIO);
+    sigprocmask(SIG_BLOCK, &lease_break, nullptr);
+    const int descriptor = open(path.c_str(), (lease == F_RDLCK ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    const char held = descriptor >= 0 && fcntl(descriptor, F_SETLEASE, lease) == 0 ? 1 : 0;
+    (void)write(ready, &held, 1);
+    if (held == 0) {
+        return 2;
+    }
+    const timespec limit{lets_go ? 30 : 60, 0};
+    const bool broken = sigtimedwait(&lease_break, nullptr, &limit) == SIGIO;
+    if (!lets_go) {
+        const timespec forever{60, 0};
+        nanosleep(&forever, nullptr);
+        return 3;
+    }
+    const timespec wait_first{0, 300L * 1000 * 1000};
+    nanosleep(&wait_first, nullptr);
+    fcntl(descriptor, F_SETLEASE, F_UNLCK);
+    close(descriptor);
+    return broken ? 0 : 3;
+}
+
+}  // namespace
+
+lease_holder::lease_holder(const std::string& path, int lease, bool lets_go)
+{
+    if (geteuid() != 0) {
+        unavailable = "taking a lease on a file of another user needs the superuser";
+        return;
+    }
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        unavailable = "no pipe";
+        return;
+    }
+    holder = fork();
+    if (holder == 0) {
+        close(ready[0]);
+        _exit(hold_lease(path, lease, lets_go, ready[1]));
+    }
+    close(ready[1]);
+    char held = 0;
+    if (holder < 0 || read(ready[0], &held, 1) != 1 || held == 0) {
+        unavailable = "no lease could be taken on " + path;
+    }
+    close(ready[0]);
+}
+
+lease_holder::~lease_holder()
+{
+    if (holder > 0) {
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+    }
+}
+
+bool lease_holder::let_go_when_asked()
+{
+    int status = 0;
+    if (holder <= 0 || waitpid(holder, &status, 0) != holder) {
+        return false;
+    }
+    holder = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

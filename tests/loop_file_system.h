@@ -1,0 +1,31 @@
+// A file system made for a test on a sparse image, on a loop device of its
+// own whose statistics count the sectors written to it.
+#pragma once
+
+#include <string>
+
+// A file system of the given type made on a sparse image inside the
+// directory, mounted at `path()`. `unavailable` says why it could not be
+// made (not the superuser, tools or kernel support missing). The guard takes
+// the mount and the device down, whatever the test's outcome.
+class loop_file_system {
+public:
+    loop_file_system(const std::string& within, const std::string& type, long megabytes);
+    ~loop_file_system();
+    loop_file_system(const loop_file_system&) = delete;
+    loop_file_system& operator=(const loop_file_system&) = delete;
+
+    const std::string& path() const { return mount_point; }
+    // Everything written so far on the file system goes to the device.
+    void sync() const;
+    // Sectors written to the loop device since it was set up; call sync()
+    // first for a count that holds every store made so far.
+    long long sectors_written() const;
+    std::string unavailable;
+
+private:
+    std::string mount_point;
+    std::string device;
+    int device_descriptor = -1;
+    bool mounted = false;
+};
