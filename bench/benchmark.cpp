@@ -36,9 +36,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/child_process.h"
 #include "bench/progress_line.h"
 #include "bench/reference_passes.h"
+#include "bench/timed_runs.h"
 #include "front/control_record.h"
 
 namespace {

@@ -63,16 +63,15 @@ fuse_file_system::fuse_file_system(const std::string& within, const std::vector<
         unavailable = "no directories for the FUSE file system";
         return;
     }
-    std::vector<std::string> arguments{python, FUSE_SERVER_SCRIPT, backing_directory,
-                                       mount_point, log_path};
+    std::vector<std::string> arguments{python, FUSE_SERVER_SCRIPT, backing_directory, mount_point,
+                                       log_path};
     arguments.insert(arguments.end(), fault.begin(), fault.end());
     background_program started = start_program(arguments);
     server = started.pid;
     close(started.output);
     close(started.error_output);
-    mounted =
-        eventually([this] { return mount_listed(mount_point) || has_ended(server); }, 10,
-                   std::chrono::milliseconds(1));
+    mounted = eventually([this] { return mount_listed(mount_point) || has_ended(server); }, 10,
+                         std::chrono::milliseconds(1));
     mounted = mounted && mount_listed(mount_point);
     if (!mounted) {
         unavailable = "the FUSE server did not mount " + mount_point;

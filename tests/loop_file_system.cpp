@@ -139,4 +139,3 @@ long long loop_file_system::sectors_written() const
     }
     return stat ? field : -1;
 }
-

@@ -1,15 +1,9 @@
 #include "program_run.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include "tools/child_process.h"
 
 namespace {
 
@@ -39,40 +33,8 @@ std::string contents(int descriptor)
     return text;
 }
 
-// The environment with the variables put in, each in place of one of the
-// same name.
-std::vector<std::string> environment_with(const std::vector<std::string>& variables)
-{
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string_view entry(*variable);
-        const auto named_again = [&](const std::string& added) {
-            return entry.substr(0, entry.find('=') + 1) == added.substr(0, added.find('=') + 1);
-        };
-        if (std::none_of(variables.begin(), variables.end(), named_again)) {
-            environment.emplace_back(entry);
-        }
-    }
-    environment.insert(environment.end(), variables.begin(), variables.end());
-    return environment;
-}
-
-std::vector<char*> pointers_to(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    pointers.reserve(strings.size() + 1);
-    for (std::string& text : strings) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 }  // namespace
 
-// Started with fork and exec rather than posix_spawn, whose child keeps the
-// C library's own thread signals ignored, which a program run from a shell
-// never has (and which can stall a sanitizer's leak check at the exit).
 background_program start_program(const std::vector<std::string>& arguments,
                                  const std::function<void()>& arrange,
                                  const std::vector<std::string>& variables)
@@ -83,32 +45,12 @@ background_program start_program(const std::vector<std::string>& arguments,
     if (program.output < 0 || program.error_output < 0 || arguments.empty()) {
         return program;
     }
-    // Everything the child needs is made before the fork.
-    std::vector<std::string> argument_copies = arguments;
-    const std::vector<char*> argv = pointers_to(argument_copies);
-    std::vector<std::string> environment = environment_with(variables);
-    const std::vector<char*> envp = pointers_to(environment);
-    const bool on_path = arguments[0].find('/') == std::string::npos;
-    (void)std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (nothing < 0 || ::dup2(nothing, STDIN_FILENO) < 0 ||
-            ::dup2(program.output, STDOUT_FILENO) < 0 ||
-            ::dup2(program.error_output, STDERR_FILENO) < 0) {
-            ::_exit(127);
-        }
-        if (arrange) {
-            arrange();
-        }
-        if (on_path) {
-            ::execvpe(argv[0], argv.data(), envp.data());
-        } else {
-            ::execve(argv[0], argv.data(), envp.data());
-        }
-        ::_exit(127);
-    }
-    program.pid = child;
+    child_setup setup;
+    setup.output = program.output;
+    setup.error_output = program.error_output;
+    setup.arrange = arrange;
+    setup.variables = variables;
+    program.pid = start_child(arguments, setup).pid;
     return program;
 }
 
@@ -116,14 +58,7 @@ program_run finish_program(background_program* program)
 {
     program_run run{127, {}, {}};
     if (program->pid > 0) {
-        (void)::kill(program->pid, SIGCONT);
-        int status = 0;
-        pid_t waited = -1;
-        while ((waited = ::waitpid(program->pid, &status, 0)) < 0 && errno == EINTR) {
-        }
-        if (waited == program->pid) {
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
+        run.status = wait_for_child({program->pid, {}}).status;
     }
     run.output = contents(program->output);
     run.error_output = contents(program->error_output);

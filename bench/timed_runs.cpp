@@ -1,54 +1,26 @@
-#include "bench/child_process.h"
+#include "bench/timed_runs.h"
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-std::vector<char*> argument_vector(std::vector<std::string>& arguments)
+void take_end(const child_end& end, child_run& run)
 {
-    std::vector<char*> vector;
-    vector.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments) {
-        vector.push_back(argument.data());
-    }
-    vector.push_back(nullptr);
-    return vector;
-}
-
-void finish_child(pid_t child, clock_type::time_point start, child_run& run)
-{
-    int status = 0;
-    rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    run.seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.peak_kib = usage.ru_maxrss;
+    run.seconds = end.seconds;
+    run.status = end.status;
+    run.peak_kib = end.peak_kib;
 }
 
 }  // namespace
-
-int pin_to_cpu(int cpu)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    return sched_setaffinity(0, sizeof set, &set);
-}
 
 cpu_choice choose_cpus()
 {
@@ -73,39 +45,28 @@ cpu_choice choose_cpus()
 
 child_run run_redirected(const std::vector<std::string>& arguments, int cpu)
 {
-    std::vector<std::string> copy = arguments;
-    std::vector<char*> vector = argument_vector(copy);
+    child_setup setup;
+    setup.cpu = cpu;
     child_run run;
-    const auto start = clock_type::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        (void)pin_to_cpu(cpu);
-        const int null_device = open("/dev/null", O_RDWR);
-        dup2(null_device, STDIN_FILENO);
-        dup2(null_device, STDOUT_FILENO);
-        dup2(null_device, STDERR_FILENO);
-        execvp(vector[0], vector.data());
-        _exit(127);
-    }
-    finish_child(child, start, run);
+    take_end(wait_for_child(start_child(arguments, setup)), run);
     return run;
 }
 
 child_run run_in_terminal(const std::vector<std::string>& arguments, int cpu)
 {
-    std::vector<std::string> copy = arguments;
-    std::vector<char*> vector = argument_vector(copy);
     child_run run;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         std::perror("pseudo-terminal");
         std::exit(1);
     }
     const std::string slave_name = ptsname(master);
-    const auto start = clock_type::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        (void)pin_to_cpu(cpu);
+    child_setup setup;
+    setup.cpu = cpu;
+    setup.variables = {"TERM=xterm-256color"};
+    // The terminal becomes the child's own, of 80 x 25, on all three
+    // standard descriptors.
+    setup.arrange = [&slave_name] {
         setsid();
         const int slave = open(slave_name.c_str(), O_RDWR);
         ioctl(slave, TIOCSCTTY, 0);
@@ -117,11 +78,8 @@ child_run run_in_terminal(const std::vector<std::string>& arguments, int cpu)
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
         close(slave);
-        close(master);
-        setenv("TERM", "xterm-256color", 1);
-        execvp(vector[0], vector.data());
-        _exit(127);
-    }
+    };
+    const started_child child = start_child(arguments, setup);
     // Everything the program writes to its terminal is read here and counted;
     // the read fails once the last holder of the terminal has closed it.
     std::array<char, 65536> buffer{};
@@ -135,7 +93,7 @@ child_run run_in_terminal(const std::vector<std::string>& arguments, int cpu)
             break;
         }
     }
-    finish_child(child, start, run);
+    take_end(wait_for_child(child), run);
     close(master);
     return run;
 }

@@ -1,10 +1,13 @@
-// The benchmark's own runner of timed programs: each one pinned to one CPU,
-// with its output redirected to /dev/null or going to a pseudo-terminal of
-// 80 x 25 that the benchmark reads and counts.
+// The benchmark's timed programs, through the one runner of child programs
+// (tools/child_process.h): each one pinned to one CPU, with its output
+// redirected to /dev/null or going to a pseudo-terminal of 80 x 25 that the
+// benchmark reads and counts.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "tools/child_process.h"
 
 struct child_run {
     double seconds = 0;       // from the fork to the end of the wait
@@ -12,9 +15,6 @@ struct child_run {
     int status = -1;          // exit status, or 128 + the signal
     long terminal_bytes = 0;  // what it wrote to its terminal
 };
-
-// Pins the calling process (and so what it starts) to one CPU. 0 when pinned.
-int pin_to_cpu(int cpu);
 
 // Two CPUs the process may run on, the last two it is allowed: the timed
 // programs go to `timed`, the benchmark itself to `reader`.
