@@ -11,6 +11,7 @@
 
 #include "front/case_blind_name.h"
 #include "front/changed_bytes.h"
+#include "front/control_file_steps.h"
 #include "front/control_file_window.h"
 #include "front/file_system_kind.h"
 #include "front/mapping_fault_guard.h"
@@ -196,12 +197,6 @@ int control_file_open_waiting(control_file* file, const char* path, int (*stoppe
     }
 }
 
-void control_file_forecast_stores(control_file* file, store_forecast forecast, const void* context)
-{
-    file->forecast = forecast;
-    file->forecast_context = context;
-}
-
 long control_file_read(control_file* file, ctl_record* record)
 {
     file->read_length = 0;
@@ -229,29 +224,9 @@ long control_file_read(control_file* file, ctl_record* record)
     return got;
 }
 
-int control_file_at_end(control_file* file)
-{
-    if (file->position < file->known_size) {
-        return 0;
-    }
-    refresh_size(file);
-    return file->position >= file->known_size ? 1 : 0;
-}
-
-int control_file_move_back(control_file* file)
-{
-    if (file->position < RECORD_SIZE) {
-        file->error = EINVAL;
-        return -1;
-    }
-    file->position -= RECORD_SIZE;
-    return 0;
-}
-
 long control_file_write(control_file* file, const ctl_record* record)
 {
-    if (file->read_length != CTL_RECORD_SIZE || file->position != file->read_start) {
-        file->error = EINVAL;  // only the record just read may be written back
+    if (!write_goes_back_to_record_read(file)) {
         return -1;
     }
     const auto* after = reinterpret_cast<const unsigned char*>(record);
@@ -289,16 +264,4 @@ int control_file_close(control_file* file)
     file->descriptor = -1;
     file->error = result;
     return result;
-}
-
-const char* control_file_error_text(int error)
-{
-    switch (error) {
-    case CONTROL_FILE_NOT_REGULAR:
-        return "Not a regular file";
-    case CONTROL_FILE_REPLACED:
-        return "Replaced during the run: the path no longer names the file converted";
-    default:
-        return std::strerror(error);
-    }
 }

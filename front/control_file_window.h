@@ -9,6 +9,7 @@
 
 #include "front/changed_bytes.h"
 #include "front/control_file.h"
+#include "front/control_file_steps.h"
 #include "front/mapping_fault_guard.h"
 
 // Two megabytes: the largest page-cache folio fits inside one window, so the
@@ -68,6 +69,3 @@ inline bool window_store(control_file* file, const unsigned char* after,
 void window_drop(control_file* file);
 // Unmaps the window and gives back the memory reserved for it: at the close.
 void window_release(control_file* file);
-
-// Looks at the file's size again; it only ever moves the hint.
-void refresh_size(control_file* file);

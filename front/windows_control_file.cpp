@@ -24,6 +24,7 @@
 
 #include "front/byte_lanes.h"
 #include "front/control_file.h"
+#include "front/control_file_steps.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ HANDLE handle_of(const control_file* file)
 
 // ---- Reading and writing --------------------------------------------------
 
+}  // namespace
+
 void refresh_size(control_file* file)
 {
     LARGE_INTEGER size{};
@@ -77,6 +80,8 @@ void refresh_size(control_file* file)
         file->known_size = size.QuadPart;
     }
 }
+
+namespace {
 
 OVERLAPPED at_offset(std::int64_t offset)
 {
@@ -266,13 +271,6 @@ int control_file_open_waiting(control_file* file, const char* path, int (*)())
     return control_file_open(file, path);
 }
 
-// Every store is a positioned write: there is no window to make ready.
-void control_file_forecast_stores(control_file* file, store_forecast forecast, const void* context)
-{
-    file->forecast = forecast;
-    file->forecast_context = context;
-}
-
 long control_file_read(control_file* file, ctl_record* record)
 {
     file->read_length = 0;
@@ -295,30 +293,10 @@ long control_file_read(control_file* file, ctl_record* record)
     return static_cast<long>(got);
 }
 
-int control_file_at_end(control_file* file)
-{
-    if (file->position < file->known_size) {
-        return 0;
-    }
-    refresh_size(file);
-    return file->position >= file->known_size ? 1 : 0;
-}
-
-int control_file_move_back(control_file* file)
-{
-    if (file->position < RECORD_SIZE) {
-        file->error = EINVAL;
-        return -1;
-    }
-    file->position -= RECORD_SIZE;
-    return 0;
-}
-
 long control_file_write(control_file* file, const ctl_record* record)
 {
     const auto* after = reinterpret_cast<const unsigned char*>(record);
-    if (file->read_length != CTL_RECORD_SIZE || file->position != file->read_start) {
-        file->error = EINVAL;  // only the record just read may be written back
+    if (!write_goes_back_to_record_read(file)) {
         return -1;
     }
     if (lanes_differ(file->as_read.data(), after, CTL_RECORD_SIZE) && !store_changes(file, after)) {
@@ -352,16 +330,4 @@ int control_file_close(control_file* file)
     }
     file->descriptor = -1;
     return result;
-}
-
-const char* control_file_error_text(int error)
-{
-    switch (error) {
-    case CONTROL_FILE_NOT_REGULAR:
-        return "Not a regular file";
-    case CONTROL_FILE_REPLACED:
-        return "Replaced during the run: the path no longer names the file converted";
-    default:
-        return std::strerror(error);
-    }
 }

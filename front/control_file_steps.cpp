@@ -1,0 +1,57 @@
+#include "front/control_file_steps.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
+
+}  // namespace
+
+bool write_goes_back_to_record_read(control_file* file)
+{
+    if (file->read_length != CTL_RECORD_SIZE || file->position != file->read_start) {
+        file->error = EINVAL;
+        return false;
+    }
+    return true;
+}
+
+// A layer without windows to make ready keeps the forecast and never asks it.
+void control_file_forecast_stores(control_file* file, store_forecast forecast, const void* context)
+{
+    file->forecast = forecast;
+    file->forecast_context = context;
+}
+
+int control_file_at_end(control_file* file)
+{
+    if (file->position < file->known_size) {
+        return 0;
+    }
+    refresh_size(file);
+    return file->position >= file->known_size ? 1 : 0;
+}
+
+int control_file_move_back(control_file* file)
+{
+    if (file->position < RECORD_SIZE) {
+        file->error = EINVAL;
+        return -1;
+    }
+    file->position -= RECORD_SIZE;
+    return 0;
+}
+
+const char* control_file_error_text(int error)
+{
+    switch (error) {
+    case CONTROL_FILE_NOT_REGULAR:
+        return "Not a regular file";
+    case CONTROL_FILE_REPLACED:
+        return "Replaced during the run: the path no longer names the file converted";
+    default:
+        return std::strerror(error);
+    }
+}
