@@ -21,6 +21,18 @@ struct console_backend {
     virtual void step_below_picture() {}
 };
 
+// Shows nothing while the program runs and has no speaker; a delay still
+// waits. A backend that shows the screen only at the end derives from it.
+struct silent_backend : console_backend {
+    void screen_changed() override {}
+    void flush() override {}
+    void bell() override {}
+    void sound(unsigned) override {}
+    void nosound() override {}
+    void delay(unsigned milliseconds) override;
+    void finish() override {}
+};
+
 // The backend that records speaker and timer calls and shows nothing.
 console_backend& memory_backend();
 // Shows the screen on the terminal that standard output is.

@@ -12,15 +12,8 @@
 
 namespace {
 
-class plain_text_backend_type final : public console_backend {
+class plain_text_backend_type final : public silent_backend {
 public:
-    void screen_changed() override {}
-    void flush() override {}
-    void bell() override {}
-    void sound(unsigned) override {}
-    void nosound() override {}
-    void delay(unsigned milliseconds) override { wait_milliseconds(milliseconds, nullptr); }
-
     void finish() override
     {
         if (finished_) {
