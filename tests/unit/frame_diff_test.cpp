@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/frame_diff.h"
+#include "written_cells.h"
 
 namespace {
 
@@ -17,30 +18,9 @@ struct run {
     bool operator==(const run&) const = default;
 };
 
-class frame_diff : public testing::Test {
+class frame_diff : public testing::Test, protected written_cells {
 protected:
-    void SetUp() override
-    {
-        cells_.assign(static_cast<std::size_t>(width_ * height_) * 2, 0);
-        for (std::size_t i = 0; i < cells_.size(); i += 2) {
-            cells_[i] = ' ';
-            cells_[i + 1] = 7;
-        }
-        shown_.fill(unknown_cell);
-    }
-
-    void write(int x, int y, const std::string& text, unsigned char attribute = 7)
-    {
-        for (const char c : text) {
-            const auto at = (static_cast<std::size_t>(y - 1) * width_ + (x - 1)) * 2;
-            cells_[at] = static_cast<unsigned char>(c);
-            cells_[at + 1] = attribute;
-            const auto column = static_cast<unsigned>(x - 1);
-            written_[static_cast<std::size_t>(y - 1)].bits[column / 64] |= std::uint64_t{1}
-                                                                           << (column % 64);
-            ++x;
-        }
-    }
+    void SetUp() override { shown_.fill(unknown_cell); }
 
     std::vector<run> runs(int columns = 80, int rows = 25)
     {
@@ -52,10 +32,6 @@ protected:
         return found;
     }
 
-    int width_ = 80;
-    int height_ = 25;
-    std::vector<unsigned char> cells_;
-    std::array<written_columns, max_screen_height> written_{};
     shown_cells shown_{};
 };
 

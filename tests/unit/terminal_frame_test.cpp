@@ -6,34 +6,13 @@
 #include <vector>
 
 #include "console/terminal_picture.h"
+#include "written_cells.h"
 
 namespace {
 
-class terminal_frame : public testing::Test {
+class terminal_frame : public testing::Test, protected written_cells {
 protected:
-    void SetUp() override
-    {
-        cells_.assign(static_cast<std::size_t>(width_ * height_) * 2, 0);
-        for (std::size_t i = 0; i < cells_.size(); i += 2) {
-            cells_[i] = ' ';
-            cells_[i + 1] = 7;
-        }
-        start_picture(picture_, 80, 25, true);
-    }
-
-    // Writes text at a cell as the console would, noting the change.
-    void write(int x, int y, const std::string& text, unsigned char attribute)
-    {
-        for (const char c : text) {
-            const auto at = (static_cast<std::size_t>(y - 1) * width_ + (x - 1)) * 2;
-            cells_[at] = static_cast<unsigned char>(c);
-            cells_[at + 1] = attribute;
-            const auto column = static_cast<unsigned>(x - 1);
-            written_[static_cast<std::size_t>(y - 1)].bits[column / 64] |= std::uint64_t{1}
-                                                                           << (column % 64);
-            ++x;
-        }
-    }
+    void SetUp() override { start_picture(picture_, 80, 25, true); }
 
     screen_view view() const
     {
@@ -47,10 +26,6 @@ protected:
         return out;
     }
 
-    int width_ = 80;
-    int height_ = 25;
-    std::vector<unsigned char> cells_;
-    std::array<written_columns, max_screen_height> written_{};
     int cursor_x_ = 2;
     int cursor_y_ = 2;
     bool cursor_visible_ = true;
