@@ -34,9 +34,11 @@ struct started_child {
 };
 
 struct child_end {
-    int status = 127;     // the exit status, 128 + the signal that ended it, or 127 when it did not start
-    double seconds = 0;   // from the fork to the end of the wait
-    long peak_kib = 0;    // its peak resident memory
+    // The exit status, 128 + the signal that ended it, or 127 when it did not
+    // start.
+    int status = 127;
+    double seconds = 0;  // from the fork to the end of the wait
+    long peak_kib = 0;   // its peak resident memory
 };
 
 // Starts the program (looked up on PATH when its name has no slash). A
