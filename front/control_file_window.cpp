@@ -9,9 +9,6 @@
 
 #include "front/mapping_fault_guard.h"
 
-#ifndef MADV_POPULATE_READ
-#define MADV_POPULATE_READ 22
-#endif
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
 #endif
@@ -91,9 +88,11 @@ unsigned char* map_view(control_file* file, unsigned char* at, int protection)
     return view == MAP_FAILED ? nullptr : static_cast<unsigned char*>(view);
 }
 
-// Maps the window over the offset for reading and fills its page tables in
-// one call (which dirties nothing); where every page will take a store,
-// maps the writable view beside it and makes it ready for stores in one more.
+// Maps the window over the offset for reading, its pages coming in as they
+// are first read (each read fault maps a run of cached pages around it, which
+// costs less than filling the whole window's page tables ahead; neither
+// dirties anything); where every page will take a store, maps the writable
+// view beside it and makes it ready for stores in one call.
 // The window may reach past the end of the file: pages there come into use
 // as the file grows.
 bool map_window(control_file* file, std::int64_t offset)
@@ -111,11 +110,6 @@ bool map_window(control_file* file, std::int64_t offset)
     const std::int64_t page = page_size();
     const std::int64_t window_end = start + WINDOW_SIZE;
     const std::int64_t in_file = std::clamp<std::int64_t>(file->known_size, start, window_end);
-    const std::int64_t pages_end = std::min(window_end, (in_file + page - 1) / page * page);
-    if (pages_end > start) {
-        // A failure only means that the pages fault one by one.
-        (void)madvise(file->views, static_cast<std::size_t>(pages_end - start), MADV_POPULATE_READ);
-    }
     const std::int64_t records_end = in_file - (in_file - start) % RECORD_SIZE;
     if (every_page_takes_a_store(file, records_end) &&
         map_view(file, file->views + WINDOW_SIZE, PROT_READ | PROT_WRITE) != nullptr) {
