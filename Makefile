@@ -122,16 +122,23 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_SOURCES = */windows_*.cpp tests/windows/*.cpp
 MINGW_CXX_INCLUDE = /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
 
+# `make windows` needs mingw-w64 alone; the tests, on GoogleTest's sources
+# built for Windows, come with `make windows-test`, which also needs wine,
+# and tmux for the host's side.
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	-DCMAKE_BUILD_TYPE=Release
+
 windows:
-	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DMSGVEIL_TESTS=ON
+	$(WINDOWS_CONFIGURE) -DMSGVEIL_TESTS=OFF
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 # Wine keeps its prefix in the build tree, made once; one wine server serves
 # every run and is ended after them.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_DIR))/wine-prefix WINEDEBUG=-all
 
-windows-test: windows
+windows-test:
+	$(WINDOWS_CONFIGURE) -DMSGVEIL_TESTS=ON
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(TEST_DIR) -j $(JOBS) --target wine_run_tests msgveil
 	@mkdir -p $(WINDOWS_DIR)/wine-prefix
@@ -145,7 +152,9 @@ windows-test: windows
 		$(TEST_DIR)/tests/wine/wine_run_tests --gtest_shuffle --gtest_brief=1; \
 		status=$$?; $(WINE_ENV) wineserver -k; exit $$status
 
-windows-lint: windows
+windows-lint:
+	$(WINDOWS_CONFIGURE) -DMSGVEIL_TESTS=ON
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	git ls-files $(WINDOWS_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p $(WINDOWS_DIR) --quiet \
 		--extra-arg=-isystem$(MINGW_CXX_INCLUDE) \
 		--extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32
