@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "console/console_control.h"
 #include "console/platform.h"
 #include "console/windows_console.h"
+#include "console/windows_error.h"
+#include "console/windows_text.h"
 
 namespace {
 
@@ -18,21 +21,6 @@ HANDLE output()
 
 bool output_gone = false;
 int first_output_error = 0;
-
-// The errno value that says why a write to standard output failed.
-int errno_of_write(DWORD error)
-{
-    switch (error) {
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
-        return EPIPE;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    default:
-        return EIO;
-    }
-}
 
 bool is_console(HANDLE handle)
 {
@@ -57,18 +45,41 @@ bool locale_uses_utf8()
     return code_page == CP_UTF8;
 }
 
-bool write_to_output(std::string_view bytes)
+namespace {
+
+// Writes all the bytes to the handle; false on the first failed write, with
+// the system's error in *error.
+bool write_all(HANDLE handle, std::string_view bytes, DWORD* error)
 {
-    while (!bytes.empty() && !output_gone) {
+    while (!bytes.empty()) {
         DWORD written = 0;
         const auto length = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 20U));
-        if (WriteFile(output(), bytes.data(), length, &written, nullptr) == 0) {
-            // A closed pipe or a full disk: nothing more.
-            first_output_error = errno_of_write(GetLastError());
-            output_gone = true;
-            break;
+        if (WriteFile(handle, bytes.data(), length, &written, nullptr) == 0) {
+            *error = GetLastError();
+            return false;
         }
         bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_to_output(std::string_view bytes)
+{
+    if (output_gone) {
+        return false;
+    }
+    // A file or a pipe gets Windows' line ends; a console takes either.
+    static bool after_cr = false;
+    const HANDLE handle = output();
+    const std::string text =
+        is_console(handle) ? std::string(bytes) : with_crlf_line_ends(bytes, &after_cr);
+    DWORD error = 0;
+    if (!write_all(handle, text, &error)) {
+        // A closed pipe or a full disk: nothing more.
+        first_output_error = windows_error(error);
+        output_gone = true;
     }
     return !output_gone;
 }
@@ -83,11 +94,21 @@ bool standard_error_is_terminal()
     return is_console(GetStdHandle(STD_ERROR_HANDLE));
 }
 
+// The lines come in UTF-8: a console is given them in UTF-16, whatever its
+// code page; a file or a pipe gets UTF-8 with Windows' line ends.
 void write_to_standard_error(std::string_view bytes)
 {
-    DWORD written = 0;
-    (void)WriteFile(GetStdHandle(STD_ERROR_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()),
-                    &written, nullptr);
+    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    if (is_console(handle)) {
+        const std::wstring wide = wide_of_utf8(bytes);
+        DWORD written = 0;
+        (void)WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                            nullptr);
+        return;
+    }
+    static bool after_cr = false;
+    DWORD error = 0;
+    (void)write_all(handle, with_crlf_line_ends(bytes, &after_cr), &error);
 }
 
 std::int64_t coarse_milliseconds()

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include "console/windows_error.h"
+#endif
+
 namespace {
 
 constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
@@ -52,6 +56,11 @@ const char* control_file_error_text(int error)
     case CONTROL_FILE_REPLACED:
         return "Replaced during the run: the path no longer names the file converted";
     default:
+#ifdef _WIN32
+        if (is_windows_error(error)) {
+            return windows_error_text(error);
+        }
+#endif
         return std::strerror(error);
     }
 }

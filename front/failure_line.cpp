@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "console/console_control.h"
+#ifdef _WIN32
+#include "console/windows_error.h"
+#endif
 
 std::string escaped_control_bytes(const char* text)
 {
@@ -38,6 +41,12 @@ void report_failure(const char* subject, const char* reason)
 void report_output_failure()
 {
     if (const int error = console_output_error(); error != 0) {
+#ifdef _WIN32
+        if (is_windows_error(error)) {
+            report_failure("standard output", windows_error_text(error));
+            return;
+        }
+#endif
         report_failure("standard output", std::strerror(error));
     }
 }

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/windows_error.h"
+#include "console/windows_text.h"
 #include "front/byte_lanes.h"
 #include "front/control_file.h"
 #include "front/control_file_steps.h"
@@ -32,34 +34,10 @@ constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
 
 // ---- Errors ---------------------------------------------------------------
 
-// The errno value whose text says what the system error means, so that the
-// notices and the stderr line read as on POSIX.
-int errno_of(DWORD error)
+// The system's own error, so that the reason is given in its words.
+int error_of(DWORD error)
 {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_INVALID_DRIVE:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-        return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return ENOMEM;
-    case ERROR_FILENAME_EXCED_RANGE:
-        return ENAMETOOLONG;
-    default:
-        return EIO;
-    }
+    return windows_error(error);
 }
 
 HANDLE handle_of(const control_file* file)
@@ -117,7 +95,7 @@ bool store_changes(control_file* file, const unsigned char* after)
             OVERLAPPED place = at_offset(offset);
             DWORD written = 0;
             if (WriteFile(handle_of(file), after + first, length, &written, &place) == 0) {
-                file->error = errno_of(GetLastError());
+                file->error = error_of(GetLastError());
                 return false;
             }
             if (written != length) {
@@ -132,18 +110,11 @@ bool store_changes(control_file* file, const unsigned char* after)
 
 // ---- Opening and closing ----------------------------------------------------
 
-// The path as the system's wide-character calls take it; the command line
-// comes in the system's code page.
+// The path as the system's wide-character calls take it; the program keeps
+// it in UTF-8.
 std::wstring wide_path(const char* path)
 {
-    const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    (void)MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length);
-    wide.resize(static_cast<std::size_t>(length - 1));
-    return wide;
+    return wide_of_utf8(path);
 }
 
 int open_regular_path(const std::wstring& path, HANDLE* opened)
@@ -152,7 +123,7 @@ int open_regular_path(const std::wstring& path, HANDLE* opened)
     // pipe is opened at all: either could hang the run or never end.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return errno_of(GetLastError());
+        return error_of(GetLastError());
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return EISDIR;
@@ -164,7 +135,7 @@ int open_regular_path(const std::wstring& path, HANDLE* opened)
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return errno_of(GetLastError());
+        return error_of(GetLastError());
     }
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         (void)CloseHandle(handle);
@@ -280,7 +251,7 @@ long control_file_read(control_file* file, ctl_record* record)
                  &place) == 0) {
         const DWORD error = GetLastError();
         if (error != ERROR_HANDLE_EOF) {
-            file->error = errno_of(error);
+            file->error = error_of(error);
             return -1;
         }
         got = 0;
@@ -317,7 +288,7 @@ int control_file_close(control_file* file)
     // before the run counts as done; its failure is a failed store.
     if (file->unkept_from >= 0) {
         if (FlushFileBuffers(handle_of(file)) == 0) {
-            result = errno_of(GetLastError());
+            result = error_of(GetLastError());
         } else {
             file->unkept_from = -1;
         }

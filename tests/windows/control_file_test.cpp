@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/windows_error.h"
 #include "front/control_file.h"
 #include "front/regular_file_open.h"
 
@@ -145,8 +146,9 @@ TEST(windows_control_file, opens_only_an_existing_regular_file_and_never_creates
     const struct {
         const char* name;
         int error;
-    } cases[] = {
-        {"MISSING.CTL", ENOENT}, {"FOLDER.CTL", EISDIR}, {"NUL", CONTROL_FILE_NOT_REGULAR}};
+    } cases[] = {{"MISSING.CTL", windows_error(ERROR_FILE_NOT_FOUND)},
+                 {"FOLDER.CTL", EISDIR},
+                 {"NUL", CONTROL_FILE_NOT_REGULAR}};
     for (const auto& entry : cases) {
         control_file file{};
         const std::string path =
@@ -225,4 +227,28 @@ TEST(windows_control_file, other_programs_may_write_and_rename_it_and_the_close_
     }
     ASSERT_NE(MoveFileA(path.c_str(), directory.file("MOVED.CTL").c_str()), 0) << GetLastError();
     EXPECT_EQ(control_file_close(&file), CONTROL_FILE_REPLACED);
+}
+
+// A file another program holds open without sharing is reported in
+// Windows' words with Windows' number, not as the nearest errno text; so is
+// an error that no errno value stands for.
+TEST(windows_control_file, a_failed_open_says_the_reason_windows_gives_with_its_number)
+{
+    const scratch_directory directory;
+    const std::string path = directory.file("MESSAGE.CTL");
+    write_whole(path, numbered_records(1));
+    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    control_file file{};
+    const int error = control_file_open(&file, path.c_str());
+    (void)CloseHandle(held);
+    ASSERT_EQ(error, windows_error(ERROR_SHARING_VIOLATION));
+    const std::string reason = control_file_error_text(error);
+    EXPECT_TRUE(reason.ends_with(" (Windows error 32)")) << reason;
+    EXPECT_GT(reason.size(), std::string(" (Windows error 32)").size()) << reason;
+    EXPECT_EQ(reason.find('\r'), std::string::npos) << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
+    EXPECT_NE(std::string(control_file_error_text(windows_error(ERROR_NOT_READY))),
+              "Input/output error");
 }

@@ -41,6 +41,26 @@ file_bytes mixed_records()
                     record(0, 103, PRIVACY_PUBLIC), record(0, 104, PRIVACY_PRIVATE)});
 }
 
+// Where Windows' own reason goes: the words are the system's (wine's differ
+// from Windows'), the number is known.
+std::string windows_reason(int code)
+{
+    return "REASON (Windows error " + std::to_string(code) + ")";
+}
+
+// The line, with any words in the place of REASON.
+bool same_line(const std::string& line, const std::string& expected)
+{
+    const std::size_t reason = expected.find("REASON");
+    if (reason == std::string::npos) {
+        return line == expected;
+    }
+    const std::string before = expected.substr(0, reason);
+    const std::string after = expected.substr(reason + 6);
+    return line.size() > before.size() + after.size() && line.starts_with(before) &&
+           line.ends_with(after) && line.find('\n') == line.size() - 1;
+}
+
 file_bytes with_trailing_piece(file_bytes content)
 {
     content.insert(content.end(), 50, 0x5A);
@@ -83,28 +103,28 @@ TEST(wine_conversion, each_run_leaves_the_bytes_status_and_line_of_the_posix_pro
          1,
          LEAVES_AS_IT_WAS,
          0,
-         "usage: msgveil /PUBLIC|/PRIVATE <message area path>\n"},
+         "usage: msgveil /PUBLIC|/PRIVATE <message area path>\r\n"},
         {"bad mode",
          mixed_records(),
          {"/PUB", "AREA"},
          1,
          LEAVES_AS_IT_WAS,
          0,
-         "/PUB: not a mode keyword: use /PUBLIC or /PRIVATE\n"},
+         "/PUB: not a mode keyword: use /PUBLIC or /PRIVATE\r\n"},
         {"missing area",
          mixed_records(),
          {"/PUBLIC", "AREA/gone"},
          1,
          LEAVES_AS_IT_WAS,
          0,
-         "AREA/gone/MESSAGE.CTL: No such file or directory\n"},
+         "AREA/gone/MESSAGE.CTL: " + windows_reason(3) + "\r\n"},
         {"too long",
          mixed_records(),
          {"/PUBLIC", long_path},
          1,
          LEAVES_AS_IT_WAS,
          0,
-         long_path + ": Area path longer than 85 characters\n"},
+         long_path + ": Area path longer than 85 characters\r\n"},
     };
     for (const conversion_case& entry : cases) {
         const area_directory area;
@@ -118,13 +138,19 @@ TEST(wine_conversion, each_run_leaves_the_bytes_status_and_line_of_the_posix_pro
         const std::string line = entry.error_suffix.empty()
                                      ? ""
                                      : "msgveil: " + with_area(entry.error_suffix, area.path());
-        EXPECT_EQ(run.error_output, line) << entry.name;
+        EXPECT_TRUE(same_line(run.error_output, line))
+            << entry.name << ": " << run.error_output << " not " << line;
         const file_bytes expected =
             entry.result == CONVERTS ? converted(entry.content, entry.privacy) : entry.content;
         EXPECT_TRUE(read_file(area.control_path()) == expected) << entry.name;
         if (entry.status == 0) {
-            // Output to a file gets the last screen as text.
+            // Output to a file gets the last screen as text, in Windows'
+            // lines.
             EXPECT_NE(run.output.find("Thank You For"), std::string::npos) << entry.name;
+            for (std::size_t at = run.output.find('\n'); at != std::string::npos;
+                 at = run.output.find('\n', at + 1)) {
+                ASSERT_TRUE(at > 0 && run.output[at - 1] == '\r') << entry.name << ": " << at;
+            }
         }
     }
 }
@@ -160,6 +186,8 @@ TEST(wine_conversion, windows_paths_and_names_in_any_case)
     }
     const program_run missing = run_program(under_wine({"/PUBLIC", windows_path + "\\gone"}));
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.error_output,
-              "msgveil: " + windows_path + "\\gone\\MESSAGE.CTL: No such file or directory\n");
+    EXPECT_TRUE(same_line(missing.error_output, "msgveil: " + windows_path +
+                                                    "\\gone\\MESSAGE.CTL: " + windows_reason(3) +
+                                                    "\r\n"))
+        << missing.error_output;
 }

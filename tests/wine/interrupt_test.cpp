@@ -69,5 +69,5 @@ TEST(wine_interrupt, ctrl_c_stops_between_records_with_status_130)
     EXPECT_TRUE(after == expected);
     EXPECT_EQ(session.read_file("stderr"), "msgveil: " + area.control_path() +
                                                ": stopped by signal 2 after record " +
-                                               std::to_string(finished) + "\n");
+                                               std::to_string(finished) + "\r\n");
 }
