@@ -9,6 +9,23 @@
 constexpr int interrupt_signal = 2;
 constexpr int hang_up_signal = 1;
 
+// What the control handler does with an event.
+struct console_event_action {
+    int stop_signal;       // the stop noted, 0 when the event is let pass
+    bool ended_on_return;  // the system ends the process once the handler returns
+};
+// Ctrl-C and Ctrl-Break stop the run between two records. Closing the window
+// and a shutdown stop it too, but the system ends the process as soon as the
+// handler returns (or after about five seconds), so the handler holds on
+// while the record is finished. A logoff stops an interactive run as Ctrl-C
+// does; a process of the services' session (a task that the Task Scheduler
+// runs under a service account) is told of every user's logoff, and goes on.
+console_event_action action_of_console_event(unsigned long event, bool services_session);
+
+// The control handler's answer, for the session the process is in: TRUE,
+// or the process ends.
+int answer_console_event(unsigned long event, bool services_session);
+
 // Puts the console control handler in place; later calls change nothing.
 void watch_console_events();
 

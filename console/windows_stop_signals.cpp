@@ -22,22 +22,47 @@ HANDLE stop_noted_event()
     return event;
 }
 
-int signal_of_event(DWORD event)
+// Session 0 is the services' own: no user logs on to it.
+bool in_services_session()
 {
-    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? interrupt_signal : hang_up_signal;
+    DWORD session = 0;
+    return ProcessIdToSessionId(GetCurrentProcessId(), &session) != 0 && session == 0;
 }
 
 BOOL WINAPI on_console_event(DWORD event)
 {
-    const int signal = signal_of_event(event);
+    return answer_console_event(event, in_services_session());
+}
+
+}  // namespace
+
+console_event_action action_of_console_event(unsigned long event, bool services_session)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        return {interrupt_signal, false};
+    case CTRL_LOGOFF_EVENT:
+        return {services_session ? 0 : hang_up_signal, false};
+    default:  // the window closed, a shutdown
+        return {hang_up_signal, true};
+    }
+}
+
+int answer_console_event(unsigned long event, bool services_session)
+{
+    const console_event_action action = action_of_console_event(event, services_session);
+    if (action.stop_signal == 0) {
+        // Taken, so that the system's own handler does not end the process.
+        return TRUE;
+    }
     if (deferring.load()) {
         int none = 0;
-        (void)first_stop_signal.compare_exchange_strong(none, signal);
+        (void)first_stop_signal.compare_exchange_strong(none, action.stop_signal);
         (void)SetEvent(stop_noted_event());
-        if (signal == hang_up_signal) {
-            // The system ends the process as soon as this returns: the
-            // program ends itself once the current record is done, and this
-            // thread goes with it.
+        if (action.ended_on_return) {
+            // The program ends itself once the current record is done, and
+            // this thread goes with it.
             Sleep(INFINITE);
         }
         return TRUE;
@@ -45,10 +70,8 @@ BOOL WINAPI on_console_event(DWORD event)
     if (void (*const give_back)() = farewell.load(); give_back != nullptr) {
         give_back();
     }
-    ExitProcess(static_cast<UINT>(128 + signal));
+    ExitProcess(static_cast<UINT>(128 + action.stop_signal));
 }
-
-}  // namespace
 
 void watch_console_events()
 {
