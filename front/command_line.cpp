@@ -14,6 +14,34 @@
 #include "front/notices.h"
 #include "front/process_end.h"
 
+namespace {
+
+// The characters of a path in UTF-8 (Windows passes it so; on POSIX it is
+// the usual encoding): each whole sequence counts one, and each byte that
+// is part of none counts one too.
+std::size_t character_count(const char* text)
+{
+    std::size_t count = 0;
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    while (*at != 0) {
+        const unsigned lead = *at;
+        const std::size_t length = lead < 0xC2   ? 1
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 1;
+        std::size_t taken = 1;
+        while (taken < length && (at[taken] & 0xC0U) == 0x80U) {
+            ++taken;
+        }
+        at += taken == length ? length : 1;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 int run_command_line(int argc, char** argv)
 {
     // Answered before the console's first call, which would start it.
@@ -42,7 +70,7 @@ int run_command_line(int argc, char** argv)
         end_process(1);
     }
     const std::size_t area_length = std::strlen(argv[2]);
-    if (area_length > AREA_PATH_LIMIT) {
+    if (character_count(argv[2]) > AREA_PATH_LIMIT) {
         report_failure(argv[2], "Area path longer than 85 characters");
         show_notice(NOTICE_OPEN_FAILED, argv[2]);
         end_process(1);

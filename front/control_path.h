@@ -7,11 +7,13 @@
 #include <array>
 #include <cstddef>
 
-constexpr std::size_t AREA_PATH_LIMIT = 85;  // characters; the buffer adds a NUL
-constexpr std::size_t CONTROL_PATH_SIZE = 100;
+constexpr std::size_t AREA_PATH_LIMIT = 85;  // characters
+// Up to four bytes a character in UTF-8; the buffer adds a NUL.
+constexpr std::size_t AREA_PATH_BYTES = AREA_PATH_LIMIT * 4;
+constexpr std::size_t CONTROL_PATH_SIZE = AREA_PATH_BYTES + 16;
 constexpr char CONTROL_FILE_NAME[] = "MESSAGE.CTL";
 
-using area_path_buffer = std::array<char, AREA_PATH_LIMIT + 1>;
+using area_path_buffer = std::array<char, AREA_PATH_BYTES + 1>;
 using control_path_buffer = std::array<char, CONTROL_PATH_SIZE>;
 
 // An area path of at most AREA_PATH_LIMIT characters always fits; a longer

@@ -7,6 +7,12 @@
 #include "front/process_end.h"
 #include "winlib/window.h"
 
+#ifdef _WIN32
+#include <string>
+
+#include "console/windows_text.h"
+#endif
+
 namespace {
 
 constexpr std::int16_t NOTICE_BACKGROUND = RED;
@@ -85,6 +91,11 @@ void sound_siren(unsigned tone_milliseconds)
 
 void show_notice(std::int16_t kind, const char* text)
 {
+#ifdef _WIN32
+    // The path comes in UTF-8; the screen has code page 437.
+    const std::string shown = text != nullptr ? code_page_437_of_utf8(text) : std::string();
+    text = text != nullptr ? shown.c_str() : nullptr;
+#endif
     text_window notice_window{};
     win_create(&notice_window, 5, 15, 74, 20, NOTICE_BACKGROUND, WHITE, BORDER_SINGLE,
                SHADOW_BLACK);

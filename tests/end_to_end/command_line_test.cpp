@@ -79,3 +79,20 @@ TEST(command_line, an_area_path_longer_than_85_characters_is_refused_before_anyt
     EXPECT_EQ(run.error_output, "msgveil: " + path + ": Area path longer than 85 characters\n");
     EXPECT_TRUE(read_file(path + "/MESSAGE.CTL") == bytes);
 }
+
+// The limit counts characters: 85 of them pass however many bytes each
+// takes in UTF-8.
+TEST(command_line, an_area_path_of_85_characters_in_utf8_is_taken)
+{
+    const area_directory area;
+    std::string path = area.path() + "/";
+    for (std::size_t characters = path.size(); characters < 85; ++characters) {
+        path += "\xD0\x96";  // Ж, two bytes
+    }
+    std::filesystem::create_directories(path);
+    const file_bytes bytes = record_run(3, 0, PRIVACY_PRIVATE);
+    write_file(path + "/MESSAGE.CTL", bytes);
+    const program_run run = run_program({msgveil_program(), "/PUBLIC", path});
+    EXPECT_EQ(run.status, 0) << run.error_output;
+    EXPECT_TRUE(read_file(path + "/MESSAGE.CTL") == converted(bytes, PRIVACY_PUBLIC));
+}
