@@ -33,10 +33,10 @@ TEST(wine_paths, an_area_named_in_any_script_is_converted_and_named_whole_in_the
     const area_directory area;
     const file_bytes content = record_run(5, 0, PRIVACY_PRIVATE);
     const char* const names[] = {
-        "\xC3\x81rea \xC3\x91",                            // Área Ñ
-        "\xD0\x9F\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0",        // Почта, Cyrillic
-        "\xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4",            // 会議室, CJK
-        "\xE3\x83\x80\xE3\x83\xA1\xE3\x82\xBD",            // ダメソ: ソ ends in 0x5C in code page 932
+        "\xC3\x81rea \xC3\x91",                      // Área Ñ
+        "\xD0\x9F\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0",  // Почта, Cyrillic
+        "\xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4",      // 会議室, CJK
+        "\xE3\x83\x80\xE3\x83\xA1\xE3\x82\xBD",      // ダメソ: ソ ends in 0x5C in code page 932
     };
     for (const char* name : names) {
         const std::string directory = area.path() + "/" + name;
@@ -51,8 +51,7 @@ TEST(wine_paths, an_area_named_in_any_script_is_converted_and_named_whole_in_the
         const program_run missing =
             run_program(under_wine({"/PUBLIC", windows_form(directory) + "\\gone"}));
         EXPECT_EQ(missing.status, 1) << name;
-        const std::string start =
-            "msgveil: " + windows_form(directory) + "\\gone\\MESSAGE.CTL: ";
+        const std::string start = "msgveil: " + windows_form(directory) + "\\gone\\MESSAGE.CTL: ";
         EXPECT_TRUE(missing.error_output.starts_with(start)) << missing.error_output;
     }
 }
