@@ -11,8 +11,8 @@
 
 #include "area_fixture.h"
 #include "console/code_page_437.h"
-#include "console/terminal_colors.h"
 #include "converted_records.h"
+#include "dos_colors.h"
 #include "front/control_record.h"
 #include "program_run.h"
 #include "program_screen.h"
@@ -67,13 +67,13 @@ bool converting(const tmux_session& session)
 
 testing::AssertionResult has_colors(const pane_cell& cell, unsigned char attribute, int x, int y)
 {
-    const terminal_colors colors = colors_of_attribute(attribute);
+    const expected_colors colors = expected_colors_of(attribute);
     if (cell.foreground == colors.foreground && cell.background == colors.background) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "column " << x << ", row " << y << ": colours "
-                                       << cell.foreground << "/" << cell.background << ", not "
-                                       << int{colors.foreground} << "/" << int{colors.background};
+    return testing::AssertionFailure()
+           << "column " << x << ", row " << y << ": colours " << cell.foreground << "/"
+           << cell.background << ", not " << colors.foreground << "/" << colors.background;
 }
 
 // The code page 437 characters from column x of row y, in the attribute's

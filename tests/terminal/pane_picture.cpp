@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "console/code_page_437.h"
-#include "console/terminal_colors.h"
+#include "dos_colors.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ std::vector<std::string> picture_differences(const pane_picture& pane,
         for (int x = 1; x <= columns; ++x) {
             const pane_cell& shown = pane_row[static_cast<std::size_t>(x - 1)];
             const unsigned char character = screen.character(x, y);
-            const terminal_colors colors = colors_of_attribute(screen.attribute(x, y));
+            const expected_colors colors = expected_colors_of(screen.attribute(x, y));
             std::string glyph;
             append_glyph(glyph, character, utf8);
             if (shown.glyph != glyph || shown.foreground != colors.foreground ||
@@ -129,7 +129,9 @@ std::vector<std::string> picture_differences(const pane_picture& pane,
                 what << "cell " << x << "," << y << ": character " << int{character}
                      << " attribute " << int{screen.attribute(x, y)} << " shows '" << shown.glyph
                      << "' " << shown.foreground << "/" << shown.background
-                     << (shown.blink ? " blink" : "");
+                     << (shown.blink ? " blink" : "") << ", not '" << glyph << "' "
+                     << colors.foreground << "/" << colors.background
+                     << (colors.blink ? " blink" : "");
                 differences.push_back(what.str());
             }
         }

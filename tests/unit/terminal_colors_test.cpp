@@ -4,35 +4,23 @@
 
 #include "console/console.h"
 #include "console/terminal_colors.h"
-
-namespace {
-
-// What the terminal calls each DOS colour: DOS numbers blue 1 and red 4, the
-// terminal 4 and 1; light colours are the bright 90s.
-struct named_color {
-    int dos;
-    int foreground;
-};
-constexpr named_color foregrounds[16] = {
-    {BLACK, 30},    {BLUE, 34},         {GREEN, 32},      {CYAN, 36},
-    {RED, 31},      {MAGENTA, 35},      {BROWN, 33},      {LIGHTGRAY, 37},
-    {DARKGRAY, 90}, {LIGHTBLUE, 94},    {LIGHTGREEN, 92}, {LIGHTCYAN, 96},
-    {LIGHTRED, 91}, {LIGHTMAGENTA, 95}, {YELLOW, 93},     {WHITE, 97},
-};
-constexpr int backgrounds[8] = {40, 44, 42, 46, 41, 45, 43, 47};
-
-}  // namespace
+#include "dos_colors.h"
 
 TEST(terminal_colors, every_attribute_byte_maps_by_its_three_fields)
 {
+    // The console's names stand in DOS's order.
+    constexpr int named[16] = {BLACK,    BLUE,         GREEN,    CYAN,      RED,        MAGENTA,
+                               BROWN,    LIGHTGRAY,    DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN,
+                               LIGHTRED, LIGHTMAGENTA, YELLOW,   WHITE};
+    for (int color = 0; color < 16; ++color) {
+        EXPECT_EQ(named[color], dos_colors[color].dos) << dos_colors[color].name;
+    }
     for (int attribute = 0; attribute < 256; ++attribute) {
-        const named_color& foreground = foregrounds[attribute & 15];
-        ASSERT_EQ(foreground.dos, attribute & 15);
+        const expected_colors expected = expected_colors_of(static_cast<unsigned char>(attribute));
         const terminal_colors colors = colors_of_attribute(static_cast<unsigned char>(attribute));
-        EXPECT_EQ(colors.foreground, foreground.foreground) << "attribute " << attribute;
-        EXPECT_EQ(colors.background, backgrounds[(attribute >> 4) & 7])
-            << "attribute " << attribute;
-        EXPECT_EQ(colors.blink, attribute >= 128) << "attribute " << attribute;
+        EXPECT_EQ(colors.foreground, expected.foreground) << "attribute " << attribute;
+        EXPECT_EQ(colors.background, expected.background) << "attribute " << attribute;
+        EXPECT_EQ(colors.blink, expected.blink) << "attribute " << attribute;
     }
 }
 
