@@ -40,8 +40,9 @@ demo: all
 	@echo  # the banner leaves the cursor near the bottom right corner
 	@$(BUILD_DIR)/tools/compare_areas $(BUILD_DIR)/demo-before.ctl $(DEMO_AREA)/MESSAGE.CTL
 
-# Areas of 10,000 to 1,000,000 records in build/bench-areas (about 400 MB);
-# BENCH_ARGS="--sizes 10000,100000 --rounds 5" for a shorter run.
+# Areas of 10,000 to 10,000,000 records, one at a time, in build/bench-areas on a
+# tmpfs it mounts there (root) and on the disk beside it (up to 1.3 GB);
+# BENCH_ARGS="--sizes 10000,100000 --memory-sizes '' --rounds 5" for a shorter run.
 BENCH_ARGS ?=
 
 bench:

@@ -58,9 +58,12 @@ long control_file_write(control_file* file, const ctl_record* record)
     return written;
 }
 
+// As msgveil's own close: what was written is on the medium first.
 int control_file_close(control_file* file)
 {
-    return close(file->descriptor) == 0 ? 0 : errno;
+    const int synced = fdatasync(file->descriptor) == 0 ? 0 : errno;
+    const int closed = close(file->descriptor) == 0 ? 0 : errno;
+    return synced != 0 ? synced : closed;
 }
 
 const char* control_file_error_text(int error)

@@ -12,4 +12,6 @@ with open(sys.argv[1], 'r+b') as control:
     for at in range(RECORD, len(mapping) - RECORD + 1, RECORD):
         if mapping[at] != STATUS_PASSED_OVER and mapping[at + PRIVACY] != privacy:
             mapping[at + PRIVACY] = privacy
+    # What was stored is on the medium before the script says it is done.
+    mapping.flush()
     mapping.close()

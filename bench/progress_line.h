@@ -1,17 +1,23 @@
-// The progress line alone: win_printf of the conversion's format on the shown
-// status window, on the console's own terminal output, against a bare
-// vsnprintf of the same text into a buffer of the same size.
+// The progress line alone, on the shown status window, on the console's own
+// terminal output (a pseudo-terminal), each way a line for every record:
+// - as msgveil writes it;
+// - win_printf of the conversion's format on every line;
+// - its floor, the row write: the line's digits formatted by hand and its
+//   cells stored straight into a screen in memory, with no console;
+// - a bare vsnprintf of the text into a buffer of the same size.
 #pragma once
 
+#include <array>
 #include <vector>
 
-struct progress_round {
-    double win_printf_seconds;  // per line
-    double vsnprintf_seconds;
-};
+enum progress_way { AS_MSGVEIL, WIN_PRINTF, ROW_WRITE, VSNPRINTF, PROGRESS_WAYS };
+
+// Seconds per line, each way.
+using progress_round = std::array<double, PROGRESS_WAYS>;
 
 // Run in a pseudo-terminal: `rounds` rounds, each timing a million lines of
-// both, in turn first; writes one line per round to `result_path`.
+// every way, in an order that turns by one every round; writes one line per
+// round to `result_path`.
 int time_progress_line(const char* result_path, int rounds);
 
 // The rounds written by time_progress_line; empty when none could be read.

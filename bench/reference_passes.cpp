@@ -75,7 +75,7 @@ void no_progress(void*, std::int16_t) {}
 
 }  // namespace
 
-int bulk_pass(const char* path, bool write_back)
+int bulk_pass(const char* path, bool write_back, bool sync)
 {
     static std::array<unsigned char, chunk_size> chunk;
     const int descriptor = open(path, O_RDWR);
@@ -94,6 +94,10 @@ int bulk_pass(const char* path, bool write_back)
             return 1;
         }
         offset += got;
+    }
+    if (sync && fdatasync(descriptor) != 0) {
+        close(descriptor);
+        return 1;
     }
     return close(descriptor) == 0 ? 0 : 1;
 }
@@ -129,8 +133,10 @@ int mapped_pass(const char* path, unsigned char privacy)
             }
         }
     }
+    // As the file layer's close: what was stored is on the medium.
+    const int synced = fdatasync(file.descriptor);
     unmap_file(file);
-    return 0;
+    return synced == 0 ? 0 : 1;
 }
 
 int file_layer_pass(const char* path, unsigned char privacy)

@@ -4,14 +4,16 @@
 #pragma once
 
 // One pass over the file in 1 MiB chunks: read, and with `write_back` each
-// chunk written back over itself. 0 when done.
-int bulk_pass(const char* path, bool write_back);
+// chunk written back over itself; with `sync`, an fdatasync at the end. 0 when
+// done.
+int bulk_pass(const char* path, bool write_back, bool sync);
 
 // The conversion loop over a shared mapping with the file layer's rule of
 // stores: records from record 1 on that are not passed over get the privacy
 // byte, stored only where it differs, and each 1 MiB window that will take a
 // store is made ready for stores in one call first. The floor of storing only
-// changed bytes. 0 when done.
+// changed bytes, ending with an fdatasync as the file layer's close does. 0
+// when done.
 int mapped_pass(const char* path, unsigned char privacy);
 
 // The file layer alone, driven by the converter's loop without a window.
