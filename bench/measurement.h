@@ -94,10 +94,10 @@ struct memory_figure {
 
 // A 10-record area's run against msgveil --version, round by round.
 struct start_figures {
-    spread redirected;     // ratio
-    spread terminal;       // ratio
-    spread version_ms;     // --version in a terminal
-    spread small_run_ms;   // the 10-record run in a terminal
+    spread redirected;    // ratio
+    spread terminal;      // ratio
+    spread version_ms;    // --version in a terminal
+    spread small_run_ms;  // the 10-record run in a terminal
 };
 
 struct progress_figures {

@@ -117,8 +117,8 @@ void print_memory_table(const memory_table& table)
     std::printf("\nPeak resident memory of msgveil (redirected and in a terminal):\n\n");
     std::printf("| records | on | W1 | W2 | W3 |\n|---:|---|---:|---:|---:|\n");
     for (const auto& [key, row] : table) {
-        std::printf("| %ld | %s | %.2f MiB | %.2f MiB | %.2f MiB |\n", key.second, key.first.c_str(),
-                    mib(row[0]), mib(row[1]), mib(row[2]));
+        std::printf("| %ld | %s | %.2f MiB | %.2f MiB | %.2f MiB |\n", key.second,
+                    key.first.c_str(), mib(row[0]), mib(row[1]), mib(row[2]));
     }
 }
 
@@ -170,8 +170,8 @@ void print_run_goals(const report_input& input)
             print_ratio_goal("terminal / redirected <= 1.03" + of,
                              result.ratio(TERMINAL_RUN, WHOLE_RUN), 1.03, true);
             print_goal("at most 256 KiB to the terminal" + of,
-                       std::to_string(result.terminal_bytes) + " bytes: " +
-                           (result.terminal_bytes <= 256L * 1024 ? "met" : "MISSED"));
+                       std::to_string(result.terminal_bytes) +
+                           " bytes: " + (result.terminal_bytes <= 256L * 1024 ? "met" : "MISSED"));
         } else if (result.kind->changes) {
             print_ratio_goal("whole run / (bulk pass + fdatasync) <= 1.2" + of,
                              result.ratio(WHOLE_RUN, BULK_SYNC_PASS), 1.2, true);
