@@ -66,8 +66,8 @@ uninstall:
 	@test -f $(BUILD_DIR)/install_manifest.txt || \
 		{ echo "uninstall: no $(BUILD_DIR)/install_manifest.txt: nothing was installed from $(BUILD_DIR)" >&2; exit 1; }
 	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rm -fv --
-	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' dirname | sort -u | \
-		grep '/textwin$$' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	sed 's|^|$(DESTDIR)|' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' dirname | sort -ru | \
+		grep -E '/textwin(/compat)?$$' | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
 
 # Static analysis over every source that the test tree compiles.
 SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace textwin {
+
 namespace {
 
 // The Unicode code point of each character; 0 is shown as a blank, and the
@@ -140,3 +142,5 @@ void append_glyph(std::string& out, unsigned char character, bool utf8)
         out += ascii_stand_in(character);
     }
 }
+
+}  // namespace textwin

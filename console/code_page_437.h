@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace textwin {
+
 // The glyph in UTF-8; 0 is a blank.
 std::string_view utf8_glyph(unsigned char character);
 // The glyph's code point, always in the Basic Multilingual Plane (one UTF-16
@@ -24,3 +26,5 @@ constexpr bool is_blank_character(unsigned char character)
 {
     return character == 0 || character == 32 || character == 255;
 }
+
+}  // namespace textwin

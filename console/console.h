@@ -8,20 +8,10 @@
 // bits 4-6, blink in bit 7.
 #pragma once
 
-// printf-style checking of a format and its arguments where the compiler
-// offers it. mingw-w64's formatting takes the C99 formats, hence gnu_printf
-// there. The same definition stands in console.h and window.h, so that
-// either may be included alone.
-#ifndef TEXTWIN_PRINTF_FORMAT
-#if defined(__MINGW32__)
-#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)                                        \
-    __attribute__((format(gnu_printf, format_at, first_argument_at)))
-#elif defined(__GNUC__)
-#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)                                        \
-    __attribute__((format(printf, format_at, first_argument_at)))
-#else
-#define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)
-#endif
+#include <textwin/export.h>
+
+#ifdef __cplusplus
+extern "C" {
 #endif
 
 enum COLORS {
@@ -43,13 +33,13 @@ enum COLORS {
     WHITE
 };
 
-constexpr int BLINK = 128;
+#define BLINK 128
 
 // Text modes by number: 0, 2 and 7 are monochrome, 1, 3 and 64 colour.
 enum text_modes { BW40 = 0, C40 = 1, BW80 = 2, C80 = 3, MONO = 7, C4350 = 64 };
 
-constexpr int _NOCURSOR = 0;
-constexpr int _NORMALCURSOR = 2;
+#define _NOCURSOR 0
+#define _NORMALCURSOR 2
 
 struct text_info {
     unsigned char winleft;
@@ -67,42 +57,42 @@ struct text_info {
 
 // 1: text output that passes the window's right edge goes on at the next row;
 // 0: it goes on at the start of the same row.
-extern int _wscroll;
+extern TEXTWIN_API int _wscroll;
 
 // Sets the text window; ignored unless it lies within the screen.
-void window(int left, int top, int right, int bottom);
+TEXTWIN_API void window(int left, int top, int right, int bottom);
 // Moves the cursor within the text window; ignored outside it.
-void gotoxy(int x, int y);
+TEXTWIN_API void gotoxy(int x, int y);
 // Blanks the text window in the current attribute; cursor to 1,1.
-void clrscr();
+TEXTWIN_API void clrscr(void);
 // Blanks from the cursor to the window's right edge; the cursor stays.
-void clreol();
+TEXTWIN_API void clreol(void);
 // Writes text at the cursor; 7 rings, 8 steps left, 10 goes down, 13 returns.
 // Returns the last byte written, or 0 for an empty text.
-int cputs(const char* text);
+TEXTWIN_API int cputs(const char* text);
 // As cputs, on the formatted text; returns the number of bytes formatted.
-int cprintf(const char* format, ...) TEXTWIN_PRINTF_FORMAT(1, 2);
+TEXTWIN_API int cprintf(const char* format, ...) TEXTWIN_PRINTF_FORMAT(1, 2);
 // Attribute bits 0-3 and 7 from the colour.
-void textcolor(int color);
+TEXTWIN_API void textcolor(int color);
 // Attribute bits 4-6 from the colour mod 8.
-void textbackground(int color);
+TEXTWIN_API void textbackground(int color);
 // Copy a screen rectangle to or from a cell buffer. 1 on success; 0, with
 // nothing copied, when the rectangle does not lie within the screen.
-int gettext(int left, int top, int right, int bottom, void* dest);
-int puttext(int left, int top, int right, int bottom, const void* source);
-void gettextinfo(text_info* info);
+// (gettext is declared below.)
+TEXTWIN_API int puttext(int left, int top, int right, int bottom, const void* source);
+TEXTWIN_API void gettextinfo(struct text_info* info);
 // _NOCURSOR hides the cursor, _NORMALCURSOR shows it.
-void _setcursortype(int cursor_type);
+TEXTWIN_API void _setcursortype(int cursor_type);
 // Switches the text mode: 0 and 1 are 40 x 25; 2, 3 and 7 are 80 x 25; 64 is
 // 80 x 50. The screen is blanked in attribute 7, the window is the whole
 // screen, the cursor at 1,1, the attribute 7. Other modes are ignored.
-void textmode(int mode);
+TEXTWIN_API void textmode(int mode);
 
 // Starts a tone that lasts until nosound.
-void sound(unsigned hertz);
-void nosound();
+TEXTWIN_API void sound(unsigned hertz);
+TEXTWIN_API void nosound(void);
 // Waits; the screen is brought up to date first.
-void delay(unsigned milliseconds);
+TEXTWIN_API void delay(unsigned milliseconds);
 
 // Keyboard. A key is delivered as the DOS console delivered it: an ordinary
 // key as its byte (Enter 13, Backspace 8, Escape 27, Tab 9), an extended key
@@ -115,17 +105,29 @@ void delay(unsigned milliseconds);
 // Waits for a key (the screen is brought up to date first) and returns it
 // without echo; -1 at the end of the input, or when a stop signal that the
 // program takes itself (console_defer_stop_signals) has been noted.
-int getch();
+TEXTWIN_API int getch(void);
 // As getch, and writes an ordinary key at the cursor as cputs would.
-int getche();
+TEXTWIN_API int getche(void);
 // Nonzero when a key is waiting, so that getch returns without waiting.
-int kbhit();
+TEXTWIN_API int kbhit(void);
 // Makes the byte the next key getch returns; -1 (and nothing changes) when
 // one is pushed back already or the code is -1.
-int ungetch(int code);
+TEXTWIN_API int ungetch(int code);
 // Reads a line with echo: buffer[0] holds the room (at most buffer[0] - 1
 // characters are kept; Backspace takes one back, extended keys are passed
 // over), Enter ends it. Stores the count in buffer[1] and the text, ended by
 // a null byte, from buffer[2], and returns buffer + 2; the buffer needs
 // buffer[0] + 2 bytes. Null, with nothing read, when buffer[0] is 0.
-char* cgets(char* buffer);
+TEXTWIN_API char* cgets(char* buffer);
+
+#ifdef __cplusplus
+}
+#endif
+
+// gettext stands outside the C linkage, with a symbol of its own: the C
+// library has a gettext (message catalogues, <libintl.h>) that C++ code
+// sees through the standard library's headers, and that other libraries
+// call. In C++ both may be called; C has one gettext, so a C program takes
+// either <conio.h> or <libintl.h>.
+TEXTWIN_API int gettext(int left, int top, int right, int bottom, void* dest)
+    TEXTWIN_SYMBOL(textwin_gettext);

@@ -3,6 +3,8 @@
 // and how to show it, and performs the speaker and timer services.
 #pragma once
 
+namespace textwin {
+
 struct console_backend {
     virtual ~console_backend() = default;
     // Cells, the cursor or its shape changed since the last call.
@@ -41,3 +43,5 @@ console_backend& terminal_backend();
 console_backend& plain_text_backend();
 // Shows nothing, performs only the waits: the console after console_end.
 console_backend& ended_backend();
+
+}  // namespace textwin

@@ -2,8 +2,13 @@
 // beyond the DOS console operations.
 #pragma once
 
-#include <span>
-#include <string_view>
+#include <stddef.h>
+
+#include <textwin/export.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 enum console_output {
     // A terminal when standard output is one, otherwise the final screen as
@@ -12,6 +17,7 @@ enum console_output {
     // Nothing is shown; speaker and timer calls are recorded, not performed.
     CONSOLE_MEMORY
 };
+typedef enum console_output console_output;
 
 // Starts the console with the output chosen; later calls change nothing.
 // Any console operation starts it with CONSOLE_AUTO when this was not
@@ -19,7 +25,7 @@ enum console_output {
 // the process, so that they give the terminal back first, turns the echo of
 // typed keys off (Ctrl-C still interrupts), and draws nothing yet: only the
 // cells the program writes are drawn, at the terminal's top left.
-void console_start(console_output output);
+TEXTWIN_API void console_start(console_output output);
 // Ends the console before the process ends, as the end of the process would:
 // the last picture is drawn, the tone stopped, and the terminal given back
 // (colours reset, the cursor shown unless the program hid it, auto-wrap on,
@@ -29,21 +35,25 @@ void console_start(console_output output);
 // its usual status. What comes after changes the screen in memory only and
 // shows nothing (delay still waits); the console does not start again.
 // Ending a console that never started only keeps it from starting.
-void console_end();
+TEXTWIN_API void console_end(void);
 
 // Brings the terminal up to date now.
-void console_flush();
+TEXTWIN_API void console_flush(void);
 
 enum console_event_kind { EVENT_BELL, EVENT_SOUND, EVENT_NOSOUND, EVENT_DELAY };
+typedef enum console_event_kind console_event_kind;
 
 struct console_event {
     console_event_kind kind;
     unsigned value;  // hertz for EVENT_SOUND, milliseconds for EVENT_DELAY
 };
 
-// What the memory output recorded, oldest first.
-std::span<const console_event> console_recorded_events();
-void console_clear_recorded_events();
+typedef struct console_event console_event;
+
+// What the memory output recorded, oldest first: the first of them, their
+// count in *count. Valid until the next console operation.
+TEXTWIN_API const console_event* console_recorded_events(size_t* count);
+TEXTWIN_API void console_clear_recorded_events(void);
 
 // Stop signals: every signal whose default action ends the process, but for
 // SIGQUIT, the faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
@@ -54,9 +64,9 @@ void console_clear_recorded_events();
 // operation: the console then only notes the signal, `delay` returns early
 // once one is noted, and the program asks `console_stop_signal` when it can
 // stop and ends itself (with exit, so that its exit handlers run).
-void console_defer_stop_signals();
+TEXTWIN_API void console_defer_stop_signals(void);
 // The first stop signal noted since the start, or 0.
-int console_stop_signal();
+TEXTWIN_API int console_stop_signal(void);
 
 // A signal handler that the program installed before the console started
 // is kept: for a signal that ends or stops the process the console gives
@@ -69,20 +79,20 @@ int console_stop_signal();
 // starts: the console then takes no signal at all, and gives the terminal
 // back at a signal only when the program's handler calls
 // console_give_back_terminal.
-void console_leave_signals();
+TEXTWIN_API void console_leave_signals(void);
 // Async-signal-safe, for a program's signal handlers: stops the tone and
 // gives the terminal back as the end would (colours reset, the cursor shown,
 // auto-wrap on, the settings as they were found). The console stays started.
-void console_give_back_terminal();
+TEXTWIN_API void console_give_back_terminal(void);
 // Async-signal-safe: after console_give_back_terminal, for a program that
 // goes on (continued after a stop, say), takes the terminal again: the echo
 // off, and the whole picture drawn at the next frame.
-void console_take_terminal_again();
+TEXTWIN_API void console_take_terminal_again(void);
 
 // The error (an errno value) of the first write of the console's output
 // that failed (a reader gone, a full disk, a file size limit), or 0; for a
 // program to report once the console has finished.
-int console_output_error();
+TEXTWIN_API int console_output_error(void);
 
 // A line for the user on standard error, such as the reason of a failure,
 // ending in a newline. When standard error is a terminal and the console
@@ -90,4 +100,8 @@ int console_output_error();
 // end of the process, and then stands on a line of its own below the
 // picture; otherwise it is written at once. The write never waits long for
 // a terminal that takes nothing.
-void console_report_line(std::string_view line);
+TEXTWIN_API void console_report_line(const char* line);
+
+#ifdef __cplusplus
+}
+#endif

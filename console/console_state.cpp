@@ -6,6 +6,8 @@
 #include "console/console_state.h"
 #include "console/platform.h"
 
+namespace textwin {
+
 namespace {
 
 console_state make_initial_state()
@@ -47,6 +49,10 @@ void finish_console()
 
 }  // namespace
 
+}  // namespace textwin
+
+using namespace textwin;
+
 void console_start(console_output output)
 {
     console_state& state = raw_state();
@@ -69,6 +75,8 @@ void console_end()
     state.backend = &ended_backend();
 }
 
+namespace textwin {
+
 console_state& console()
 {
     console_state& state = raw_state();
@@ -83,10 +91,14 @@ bool console_started()
     return raw_state().backend != nullptr;
 }
 
+}  // namespace textwin
+
 void console_flush()
 {
     console().backend->flush();
 }
+
+namespace textwin {
 
 void blank_cells(console_state& state, int left, int top, int right, int bottom,
                  unsigned char attribute)
@@ -128,3 +140,5 @@ void note_changed_cells(console_state& state, int left, int top, int right, int 
         row.bits[1] |= high;
     }
 }
+
+}  // namespace textwin

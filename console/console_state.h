@@ -9,6 +9,8 @@
 
 #include "console/console.h"
 
+namespace textwin {
+
 struct console_backend;
 
 constexpr std::size_t max_screen_width = 80;
@@ -72,3 +74,5 @@ void blank_cells(console_state& state, int left, int top, int right, int bottom,
 
 // Every change to the cells is noted here (the rectangle lies on the screen).
 void note_changed_cells(console_state& state, int left, int top, int right, int bottom);
+
+}  // namespace textwin

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace textwin {
+
 // Appends the decimal digits of a number from 0 up.
 inline void append_number(std::string& out, int number)
 {
@@ -18,3 +20,5 @@ inline void append_number(std::string& out, int number)
         out += digits[--count];
     }
 }
+
+}  // namespace textwin

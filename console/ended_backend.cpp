@@ -4,6 +4,8 @@
 #include "console/console_backend.h"
 #include "console/platform.h"
 
+namespace textwin {
+
 void silent_backend::delay(unsigned milliseconds)
 {
     wait_milliseconds(milliseconds, nullptr);
@@ -14,3 +16,5 @@ console_backend& ended_backend()
     static silent_backend backend;
     return backend;
 }
+
+}  // namespace textwin

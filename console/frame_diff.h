@@ -10,6 +10,8 @@
 
 #include "console/screen_view.h"
 
+namespace textwin {
+
 // What one cell of the outside world shows: character << 8 | attribute, or
 // unknown_cell. Row by row, max_screen_width cells to a row.
 using shown_cells = std::array<std::uint32_t, max_screen_width * max_screen_height>;
@@ -79,3 +81,5 @@ void for_each_changed_run(shown_cells& shown, const screen_view& screen, int col
         }
     }
 }
+
+}  // namespace textwin

@@ -7,6 +7,8 @@
 
 #include "console/frame_throttle.h"
 
+namespace textwin {
+
 void frame_keeper::ask()
 {
     if (stopping_.load()) {
@@ -66,3 +68,5 @@ void frame_keeper::stop()
     asked_.notify_one();
     thread_.join();
 }
+
+}  // namespace textwin

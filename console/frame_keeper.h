@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+namespace textwin {
+
 class frame_keeper {
 public:
     // `draw_held_back` draws the frame; it is called on the keeper's thread
@@ -52,3 +54,5 @@ private:
     std::atomic<bool> stopping_ = false;
     std::thread thread_;
 };
+
+}  // namespace textwin

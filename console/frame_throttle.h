@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace textwin {
+
 struct frame_throttle {
     // Atomic because a frame keeper's thread may draw and set it while the
     // program's thread asks frame_due.
@@ -60,3 +62,5 @@ bool change_wants_frame(frame_throttle& throttle, clock_reader clock, std::int64
     note_clock_look(throttle, now);
     return frame_due(throttle, now);
 }
+
+}  // namespace textwin

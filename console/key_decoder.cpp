@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace textwin {
+
 namespace {
 
 constexpr unsigned char escape = 27;
@@ -314,3 +316,5 @@ decoded_key decode_key(std::span<const unsigned char> bytes, bool complete)
     // The Backspace key of most terminals sends DEL; the DOS console gave 8.
     return ordinary(1, first == 127 ? 8 : first);
 }
+
+}  // namespace textwin

@@ -9,6 +9,8 @@
 #include <array>
 #include <span>
 
+namespace textwin {
+
 struct decoded_key {
     // Bytes taken from the front of the input; 0 when the bytes so far may
     // be the start of a longer sequence and more are to be waited for.
@@ -25,3 +27,5 @@ struct decoded_key {
 // more than the bytes given; for a non-empty input with `complete`, always
 // takes at least one.
 decoded_key decode_key(std::span<const unsigned char> bytes, bool complete);
+
+}  // namespace textwin

@@ -13,6 +13,8 @@
 #include "console/key_decoder.h"
 #include "console/terminal_platform.h"
 
+namespace textwin {
+
 namespace {
 
 // How long the bytes of one key may take to arrive one after another: an
@@ -184,6 +186,10 @@ bool wait_for_key(key_mode& mode)
 }
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 int getch()
 {

@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+namespace textwin {
+
 namespace {
 
 // The programmable interval timer's input clock; the console takes the tone
@@ -51,7 +53,11 @@ void stop_tone()
     }
 }
 
+}  // namespace textwin
+
 #else
+
+namespace textwin {
 
 bool start_tone(unsigned)
 {
@@ -59,5 +65,7 @@ bool start_tone(unsigned)
 }
 
 void stop_tone() {}
+
+}  // namespace textwin
 
 #endif

@@ -3,6 +3,8 @@
 #include "console/console_backend.h"
 #include "console/console_control.h"
 
+namespace textwin {
+
 namespace {
 
 std::vector<console_event>& recorded_events()
@@ -32,9 +34,17 @@ console_backend& memory_backend()
     return backend;
 }
 
-std::span<const console_event> console_recorded_events()
+}  // namespace textwin
+
+using namespace textwin;
+
+const console_event* console_recorded_events(size_t* count)
 {
-    return recorded_events();
+    const std::vector<console_event>& events = recorded_events();
+    if (count != nullptr) {
+        *count = events.size();
+    }
+    return events.data();
 }
 
 void console_clear_recorded_events()

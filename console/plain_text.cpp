@@ -2,6 +2,8 @@
 
 #include "console/code_page_437.h"
 
+namespace textwin {
+
 std::string plain_text_of(const screen_view& screen, bool utf8)
 {
     std::string text;
@@ -24,3 +26,5 @@ std::string plain_text_of(const screen_view& screen, bool utf8)
     text.resize(kept);
     return text;
 }
+
+}  // namespace textwin

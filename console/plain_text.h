@@ -6,4 +6,8 @@
 
 #include "console/screen_view.h"
 
+namespace textwin {
+
 std::string plain_text_of(const screen_view& screen, bool utf8);
+
+}  // namespace textwin

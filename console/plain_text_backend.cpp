@@ -10,6 +10,8 @@
 #include "console/platform.h"
 #include "console/screen_view.h"
 
+namespace textwin {
+
 namespace {
 
 class plain_text_backend_type final : public silent_backend {
@@ -36,3 +38,5 @@ console_backend& plain_text_backend()
     static plain_text_backend_type backend;
     return backend;
 }
+
+}  // namespace textwin

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace textwin {
+
 // Whether standard output is a terminal the console can draw on: a terminal
 // whose TERM is not `dumb` (an editor's shell buffer, which shows escape
 // sequences as they are).
@@ -33,3 +35,5 @@ std::int64_t coarse_milliseconds();
 // after each signal that interrupts it; returns at once, or early, when the
 // program takes the stop signals itself and one has been noted.
 void wait_milliseconds(unsigned milliseconds, void (*on_wake)());
+
+}  // namespace textwin

@@ -5,6 +5,8 @@
 #include "console/console_control.h"
 #include "console/platform.h"
 
+namespace textwin {
+
 namespace {
 
 constexpr long nanoseconds_per_second = 1'000'000'000;
@@ -44,3 +46,5 @@ void wait_milliseconds(unsigned milliseconds, void (*on_wake)())
         }
     }
 }
+
+}  // namespace textwin

@@ -8,6 +8,8 @@
 
 #include "console/terminal_platform.h"
 
+namespace textwin {
+
 namespace {
 
 constexpr int input = STDIN_FILENO;
@@ -84,3 +86,5 @@ long read_input(unsigned char* bytes, unsigned long size)
         }
     }
 }
+
+}  // namespace textwin

@@ -22,6 +22,8 @@
 #include "console/console_control.h"
 #include "console/terminal_platform.h"
 
+namespace textwin {
+
 namespace {
 
 // The terminal's settings are asked and set on standard output; writes go to
@@ -267,10 +269,16 @@ bool write_to_output(std::string_view bytes)
     return write_output(bytes.data(), bytes.size(), WAIT_UNTIL_STOPPED);
 }
 
+}  // namespace textwin
+
+using namespace textwin;
+
 int console_output_error()
 {
     return first_output_error;
 }
+
+namespace textwin {
 
 bool standard_error_is_terminal()
 {
@@ -302,3 +310,5 @@ void say_terminal_farewell()
     (void)write_output(farewell.bytes.data(), farewell.length, WAIT_BRIEFLY);
     give_back_terminal_settings();
 }
+
+}  // namespace textwin

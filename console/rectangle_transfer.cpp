@@ -5,6 +5,8 @@
 #include "console/console_backend.h"
 #include "console/console_state.h"
 
+namespace textwin {
+
 namespace {
 
 bool lies_on_screen(const console_state& state, int left, int top, int right, int bottom)
@@ -14,6 +16,10 @@ bool lies_on_screen(const console_state& state, int left, int top, int right, in
 }
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 int gettext(int left, int top, int right, int bottom, void* dest)
 {

@@ -8,6 +8,8 @@
 #include "console/console_state.h"
 #include "console/platform.h"
 
+namespace textwin {
+
 namespace {
 
 std::string kept_lines;
@@ -26,8 +28,16 @@ void write_after_picture(std::string_view lines)
 
 }  // namespace
 
-void console_report_line(std::string_view line)
+}  // namespace textwin
+
+using namespace textwin;
+
+void console_report_line(const char* text)
 {
+    if (text == nullptr) {
+        return;
+    }
+    const std::string_view line = text;
     if (!standard_error_is_terminal() || !console_started()) {
         write_to_standard_error(line);
         return;
@@ -38,6 +48,8 @@ void console_report_line(std::string_view line)
     }
     kept_lines += line;
 }
+
+namespace textwin {
 
 void note_console_finished(console_backend& backend)
 {
@@ -50,3 +62,5 @@ void note_console_finished(console_backend& backend)
         kept_lines.clear();
     }
 }
+
+}  // namespace textwin

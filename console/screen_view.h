@@ -5,6 +5,8 @@
 
 #include "console/console_state.h"
 
+namespace textwin {
+
 struct screen_view {
     std::span<const unsigned char> cells;  // width x height cells, row by row
     int width;
@@ -27,3 +29,5 @@ inline screen_view view_of(const console_state& state)
             state.cursor_y,
             state.cursor_shape != 0};
 }
+
+}  // namespace textwin

@@ -6,6 +6,8 @@
 #include "console/console_control.h"
 #include "console/terminal_platform.h"
 
+namespace textwin {
+
 namespace {
 
 struct action_found {
@@ -89,15 +91,23 @@ void hand_on_to_program(int signal)
     errno = saved_errno;
 }
 
+}  // namespace textwin
+
+using namespace textwin;
+
 void console_leave_signals()
 {
     signals_left_alone = 1;
 }
 
+namespace textwin {
+
 bool signals_left_to_program()
 {
     return signals_left_alone != 0;
 }
+
+}  // namespace textwin
 
 void console_give_back_terminal()
 {

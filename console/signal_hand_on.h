@@ -5,6 +5,8 @@
 
 #include <csignal>
 
+namespace textwin {
+
 // Notes the action the signal had when the console first took it; later
 // calls for the same signal change nothing, so that the console's own
 // handlers are never taken for the program's.
@@ -25,3 +27,5 @@ void hand_on_to_program(int signal);
 
 // Whether the program asked the console to take no signal at all.
 bool signals_left_to_program();
+
+}  // namespace textwin

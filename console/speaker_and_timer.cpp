@@ -2,6 +2,8 @@
 #include "console/console_backend.h"
 #include "console/console_state.h"
 
+using namespace textwin;
+
 void sound(unsigned hertz)
 {
     console().backend->sound(hertz);

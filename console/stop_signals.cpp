@@ -7,6 +7,8 @@
 #include "console/signal_hand_on.h"
 #include "console/stop_signals.h"
 
+namespace textwin {
+
 namespace {
 
 volatile std::sig_atomic_t deferring = 0;
@@ -81,6 +83,10 @@ void catch_signal(int signal, void (*handler)(int))
     sigfillset(&wanted.sa_mask);
     (void)::sigaction(signal, &wanted, nullptr);
 }
+
+}  // namespace textwin
+
+using namespace textwin;
 
 void console_defer_stop_signals()
 {

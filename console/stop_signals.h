@@ -2,6 +2,8 @@
 // whether the program takes them itself, and how a handler is put in place.
 #pragma once
 
+namespace textwin {
+
 // Calls `each` with every stop signal: every signal whose default action
 // ends the process, but for a quit (SIGQUIT), the faults of the program's
 // own (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) and those
@@ -17,3 +19,5 @@ bool note_deferred_stop_signal(int signal);
 // with the signal ignored (nohup, a background job of a shell without job
 // control): that choice of whoever started the program stands.
 void catch_signal(int signal, void (*handler)(int));
+
+}  // namespace textwin

@@ -9,6 +9,8 @@
 #include "console/terminal_picture.h"
 #include "console/terminal_platform.h"
 
+namespace textwin {
+
 namespace {
 
 // Enough for a whole 80 x 50 frame with a colour change at every cell, so
@@ -160,3 +162,5 @@ console_backend& terminal_backend()
 {
     return the_terminal_backend();
 }
+
+}  // namespace textwin

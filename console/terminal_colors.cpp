@@ -4,6 +4,8 @@
 
 #include "console/decimal_digits.h"
 
+namespace textwin {
+
 namespace {
 
 // DOS numbers blue 1 and red 4; the terminal the other way round.
@@ -49,3 +51,5 @@ void append_color_change(std::string& out, terminal_colors& pen, const terminal_
     }
     pen = wanted;
 }
+
+}  // namespace textwin

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace textwin {
+
 struct terminal_colors {
     // 30-37 and 90-97; 40-47 (DOS backgrounds are never bright); 0 in both
     // when not known.
@@ -22,3 +24,5 @@ terminal_colors colors_of_attribute(unsigned char attribute);
 // what differs (everything, after a reset, when the pen is not known), or
 // nothing when they are the same; the pen is then `wanted`.
 void append_color_change(std::string& out, terminal_colors& pen, const terminal_colors& wanted);
+
+}  // namespace textwin

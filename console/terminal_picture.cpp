@@ -6,6 +6,8 @@
 #include "console/decimal_digits.h"
 #include "console/terminal_colors.h"
 
+namespace textwin {
+
 namespace {
 
 // Along the row the column alone is enough.
@@ -170,3 +172,5 @@ void compose_step_below(const terminal_picture& picture, const screen_view& scre
         out += '\n';
     }
 }
+
+}  // namespace textwin

@@ -10,6 +10,8 @@
 #include "console/frame_diff.h"
 #include "console/screen_view.h"
 
+namespace textwin {
+
 struct terminal_picture {
     int columns = 80;
     int rows = 24;
@@ -55,3 +57,5 @@ void compose_farewell(const terminal_picture& picture, const screen_view& screen
 // bottom; nothing when nothing was drawn.
 void compose_step_below(const terminal_picture& picture, const screen_view& screen,
                         std::string& out);
+
+}  // namespace textwin

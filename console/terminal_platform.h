@@ -9,6 +9,8 @@
 
 #include "console/platform.h"
 
+namespace textwin {
+
 struct terminal_size {
     int columns;
     int rows;
@@ -74,3 +76,5 @@ int wait_for_input(int milliseconds);
 // Reads what standard input has, at most `size` bytes: the count, 0 at its
 // end, -1 on a fault. Waits when it has nothing.
 long read_input(unsigned char* bytes, unsigned long size);
+
+}  // namespace textwin

@@ -10,6 +10,8 @@
 #include "console/stop_signals.h"
 #include "console/terminal_platform.h"
 
+namespace textwin {
+
 namespace {
 
 volatile std::sig_atomic_t repaint_requested = 0;
@@ -185,3 +187,5 @@ bool take_repaint_request()
     repaint_requested = 0;
     return true;
 }
+
+}  // namespace textwin

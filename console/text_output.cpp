@@ -8,7 +8,11 @@
 #include "console/console_backend.h"
 #include "console/console_state.h"
 
+using namespace textwin;
+
 int _wscroll = 1;
+
+namespace textwin {
 
 namespace {
 
@@ -76,6 +80,8 @@ int write_bytes(const char* text, std::size_t length)
 }
 
 }  // namespace
+
+}  // namespace textwin
 
 int cputs(const char* text)
 {

@@ -3,6 +3,8 @@
 #include "console/console_backend.h"
 #include "console/console_state.h"
 
+namespace textwin {
+
 namespace {
 
 struct mode_size {
@@ -16,6 +18,10 @@ constexpr mode_size mode_sizes[] = {
 };
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 void window(int left, int top, int right, int bottom)
 {

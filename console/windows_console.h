@@ -2,6 +2,8 @@
 // the backend needs of them.
 #pragma once
 
+namespace textwin {
+
 // The event numbers as the stop signals report them, so that a stopped run
 // ends with the status a POSIX system gives: Ctrl-C and Ctrl-Break are the
 // interrupt key (SIGINT, 2), closing the console window, a logoff or a
@@ -36,3 +38,5 @@ void set_console_farewell(void (*farewell_now)());
 
 // Waits the time, or less once a stop event has been noted.
 void wait_unless_stopped(unsigned milliseconds);
+
+}  // namespace textwin

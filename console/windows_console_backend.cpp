@@ -17,6 +17,8 @@
 #include "console/screen_view.h"
 #include "console/windows_console.h"
 
+namespace textwin {
+
 namespace {
 
 constexpr DWORD normal_cursor_size = 25;  // percent of the cell, as a console starts
@@ -261,3 +263,5 @@ console_backend& terminal_backend()
 {
     return console_window_backend::instance();
 }
+
+}  // namespace textwin

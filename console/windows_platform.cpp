@@ -12,6 +12,8 @@
 #include "console/windows_error.h"
 #include "console/windows_text.h"
 
+namespace textwin {
+
 namespace {
 
 HANDLE output()
@@ -84,10 +86,16 @@ bool write_to_output(std::string_view bytes)
     return !output_gone;
 }
 
+}  // namespace textwin
+
+using namespace textwin;
+
 int console_output_error()
 {
     return first_output_error;
 }
+
+namespace textwin {
 
 bool standard_error_is_terminal()
 {
@@ -121,3 +129,5 @@ void wait_milliseconds(unsigned milliseconds, void (*)())
 {
     wait_unless_stopped(milliseconds);
 }
+
+}  // namespace textwin

@@ -9,6 +9,8 @@
 #include "console/console_control.h"
 #include "console/windows_console.h"
 
+namespace textwin {
+
 namespace {
 
 std::atomic<bool> deferring{false};
@@ -94,6 +96,10 @@ void wait_unless_stopped(unsigned milliseconds)
     }
     (void)WaitForSingleObject(stop_noted_event(), milliseconds);
 }
+
+}  // namespace textwin
+
+using namespace textwin;
 
 void console_defer_stop_signals()
 {

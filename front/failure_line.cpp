@@ -35,7 +35,7 @@ void report_failure(const char* subject, const char* reason)
     }
     line += escaped_control_bytes(reason);
     line += '\n';
-    console_report_line(line);
+    console_report_line(line.c_str());
 }
 
 void report_output_failure()

@@ -9,6 +9,8 @@ namespace {
 int takes_until_failure = -1;
 }  // namespace
 
+namespace textwin {
+
 unsigned char* cell_heap_take(std::size_t cells)
 {
     if (takes_until_failure >= 0 && takes_until_failure-- == 0) {
@@ -21,6 +23,8 @@ void cell_heap_release(unsigned char* buffer)
 {
     std::free(buffer);
 }
+
+}  // namespace textwin
 
 void cell_heap_fail_take(int takes_before)
 {

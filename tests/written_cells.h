@@ -41,5 +41,5 @@ protected:
     int width_ = 80;
     int height_ = 25;
     std::vector<unsigned char> cells_;
-    std::array<written_columns, max_screen_height> written_{};
+    std::array<textwin::written_columns, textwin::max_screen_height> written_{};
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace textwin {
+
 constexpr unsigned char full_attribute(int background, int foreground)
 {
     return static_cast<unsigned char>((background & 7) * 16 + foreground);
@@ -24,3 +26,5 @@ constexpr unsigned char cell_attribute(unsigned char old, int background, int fo
     }
     return full_attribute(background, foreground);
 }
+
+}  // namespace textwin

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace textwin {
+
 unsigned char* cell_heap_take(std::size_t cells)
 {
     return static_cast<unsigned char*>(std::malloc(cells * 2));
@@ -11,3 +13,5 @@ void cell_heap_release(unsigned char* buffer)
 {
     std::free(buffer);
 }
+
+}  // namespace textwin

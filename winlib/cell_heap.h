@@ -6,6 +6,10 @@
 
 #include <cstddef>
 
+namespace textwin {
+
 // A buffer of the given number of cells (two bytes each), or null.
 unsigned char* cell_heap_take(std::size_t cells);
 void cell_heap_release(unsigned char* buffer);
+
+}  // namespace textwin

@@ -7,6 +7,8 @@
 #include "winlib/centering.h"
 #include "winlib/window.h"
 
+namespace textwin {
+
 namespace {
 
 // Line feed, carriage return and bell move the cursor without taking a
@@ -77,6 +79,10 @@ void center_line(const char* text, void (*write)(const char*))
 }
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 void win_center_line(const char* text)
 {

@@ -3,6 +3,8 @@
 // centred window rows and the centred console line share this rule.
 #pragma once
 
+namespace textwin {
+
 // Cells left free before a text of `length` cells in a span of `width`.
 constexpr int centered_lead(int width, int length)
 {
@@ -13,3 +15,5 @@ constexpr int centered_lead(int width, int length)
 static_assert(centered_lead(30, 8) == 11 && centered_lead(30, 7) == 11);
 static_assert(centered_lead(31, 8) == 12 && centered_lead(80, 0) == 39);
 static_assert(centered_lead(80, 80) == 0 && centered_lead(5, 9) == 0);
+
+}  // namespace textwin

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+namespace textwin {
+
 enum class text_piece_kind {
     character,      // takes one cell
     no_code_slash,  // the first of two slashes that open no code; takes one cell
@@ -66,3 +68,5 @@ constexpr bool takes_cell(const text_piece& piece)
 {
     return piece.kind == text_piece_kind::character || piece.kind == text_piece_kind::no_code_slash;
 }
+
+}  // namespace textwin

@@ -11,6 +11,8 @@
 #include "winlib/shadow_geometry.h"
 #include "winlib/window.h"
 
+namespace textwin {
+
 namespace {
 
 constexpr char full_block = static_cast<char>(219);
@@ -69,6 +71,10 @@ void build_bottom_shadow_text(char* text, int columns)
 }
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 int win_draw_box(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                  std::int16_t background, std::int16_t foreground, std::int16_t border_style,

@@ -10,7 +10,11 @@
 #include "winlib/row_writer.h"
 #include "winlib/window.h"
 
+namespace textwin {
+
 void write_formatted_row(text_window* window, std::int16_t alignment, std::int16_t row,
                          std::int16_t background, std::int16_t foreground, text_style style,
                          const char* format, va_list arguments)
     __attribute__((format(printf, 7, 0)));
+
+}  // namespace textwin

@@ -7,6 +7,8 @@
 #include "winlib/row_writer.h"
 #include "winlib/window.h"
 
+namespace textwin {
+
 namespace {
 
 void write_formatted(text_window* window, std::int16_t alignment, std::int16_t row,
@@ -34,6 +36,10 @@ void write_formatted_row(text_window* window, std::int16_t alignment, std::int16
     format_text(text, format, arguments);
     (void)write_row(window, alignment, row, background, foreground, text.data(), style);
 }
+
+}  // namespace textwin
+
+using namespace textwin;
 
 void win_printf(text_window* window, std::int16_t alignment, std::int16_t row,
                 std::int16_t background, std::int16_t foreground, const char* format, ...)

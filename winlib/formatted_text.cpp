@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace textwin {
+
 void format_text(formatted_text& text, const char* format, va_list arguments)
 {
     text[0] = '\0';
@@ -12,3 +14,5 @@ void format_text(formatted_text& text, const char* format, va_list arguments)
         text[0] = '\0';
     }
 }
+
+}  // namespace textwin

@@ -3,6 +3,8 @@
 
 #include "winlib/window.h"
 
+namespace textwin {
+
 struct frame_characters {
     unsigned char top_left;
     unsigned char top_edge;
@@ -45,3 +47,5 @@ constexpr unsigned char frame_character(const frame_characters& frame, int x, in
     }
     return first_column || last_column ? frame.side : ' ';
 }
+
+}  // namespace textwin

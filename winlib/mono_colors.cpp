@@ -2,6 +2,8 @@
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
+using namespace textwin;
+
 void win_mono_colors(text_window* window, std::int16_t* background, std::int16_t* foreground)
 {
     if (window == nullptr || window->display != DISPLAY_MONO) {

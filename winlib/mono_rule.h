@@ -8,6 +8,8 @@
 #include "console/console.h"
 #include "winlib/window.h"
 
+namespace textwin {
+
 constexpr std::int16_t mono_background(int background)
 {
     return background >= MAGENTA ? LIGHTGRAY : BLACK;
@@ -37,3 +39,5 @@ constexpr std::int16_t display_of_mode(int mode)
         return 0;
     }
 }
+
+}  // namespace textwin

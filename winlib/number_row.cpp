@@ -11,6 +11,8 @@
 #include "winlib/formatted_text.h"
 #include "winlib/window_geometry.h"
 
+namespace textwin {
+
 namespace {
 
 enum class number_conversion { signed_decimal, unsigned_decimal };
@@ -308,3 +310,5 @@ bool write_number_format(text_window* window, std::int16_t alignment, std::int16
     write_number_row(window, alignment, row, background, foreground, style, *known, number);
     return true;
 }
+
+}  // namespace textwin

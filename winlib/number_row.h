@@ -15,6 +15,8 @@
 #include "winlib/row_writer.h"
 #include "winlib/window.h"
 
+namespace textwin {
+
 // Writes the row as formatting `format` with its argument and writing the
 // text with write_row would, and returns true, when the format holds literal
 // text ("%%" for a percent sign) and exactly one directive, %d, %i or %u
@@ -23,3 +25,5 @@
 bool write_number_format(text_window* window, std::int16_t alignment, std::int16_t row,
                          std::int16_t background, std::int16_t foreground, text_style style,
                          const char* format, va_list arguments);
+
+}  // namespace textwin

@@ -6,6 +6,8 @@
 
 #include "winlib/window.h"
 
+namespace textwin {
+
 enum class text_style { markup, plain, shade };
 
 // Rows are never wider than the screen.
@@ -26,3 +28,5 @@ struct row_placement {
 row_placement write_row(text_window* window, std::int16_t alignment, std::int16_t row,
                         std::int16_t background, std::int16_t foreground, const char* text,
                         text_style style);
+
+}  // namespace textwin

@@ -12,6 +12,8 @@
 #include "winlib/formatted_text.h"
 #include "winlib/window.h"
 
+namespace textwin {
+
 namespace {
 
 void put_text_at(int column, int row, int background, int foreground, const char* text, bool markup)
@@ -68,6 +70,10 @@ void put_formatted_at(int column, int row, int background, int foreground, bool 
 }
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 void win_puts_at(std::int16_t column, std::int16_t row, std::int16_t background,
                  std::int16_t foreground, const char* text)

@@ -5,6 +5,8 @@
 #include "winlib/cell_heap.h"
 #include "winlib/window.h"
 
+namespace textwin {
+
 namespace {
 
 // The size is kept with the cells: after a change of text mode the screen
@@ -18,6 +20,10 @@ struct saved_screen_slot {
 saved_screen_slot saved_screen;
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 unsigned char* win_screen(std::int16_t code)
 {

@@ -5,6 +5,8 @@
 
 #include "winlib/window.h"
 
+namespace textwin {
+
 // The window without its shadow, in screen coordinates.
 struct proper_rect {
     int left;
@@ -57,3 +59,5 @@ inline unsigned char* image_cell(const text_window& window, int x, int y)
 // frame edge to the column before the rectangle's right edge: the span that a
 // row writer can have changed. Row 0 is the top frame row.
 void put_row_span(const text_window& window, int row);
+
+}  // namespace textwin

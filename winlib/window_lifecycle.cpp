@@ -7,6 +7,8 @@
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
+namespace textwin {
+
 namespace {
 
 int get_rectangle(const text_window& window, unsigned char* buffer)
@@ -86,6 +88,10 @@ void paint_shadow(text_window& window)
 
 }  // namespace
 
+}  // namespace textwin
+
+using namespace textwin;
+
 int win_create(text_window* window, std::int16_t left, std::int16_t top, std::int16_t right,
                std::int16_t bottom, std::int16_t background, std::int16_t foreground,
                std::int16_t border_style, std::int16_t shadow_kind)
@@ -127,8 +133,9 @@ int win_create(text_window* window, std::int16_t left, std::int16_t top, std::in
             shadow_kind = SHADOW_NONE;
         }
     }
-    window->border =
-        border_style == BORDER_SINGLE || border_style == BORDER_DOUBLE ? border_style : BORDER_NONE;
+    window->border = border_style == BORDER_SINGLE || border_style == BORDER_DOUBLE
+                         ? border_style
+                         : std::int16_t{BORDER_NONE};
     window->shadow = shadow_kind;
 
     const auto cells = static_cast<std::size_t>(rectangle_width(*window) + 1) *

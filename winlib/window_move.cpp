@@ -5,6 +5,8 @@
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
+namespace textwin {
+
 namespace {
 
 // The two moves differ only in whether the old place gets its background
@@ -36,6 +38,10 @@ int move_window(text_window* window, std::int16_t x, std::int16_t y, bool give_b
 }
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 int win_move(text_window* window, std::int16_t x, std::int16_t y)
 {

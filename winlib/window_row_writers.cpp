@@ -11,6 +11,8 @@
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
+namespace textwin {
+
 namespace {
 
 constexpr unsigned char shade_character = 176;
@@ -216,6 +218,10 @@ row_placement write_row(text_window* window, std::int16_t alignment, std::int16_
     }
     return {true, lead, written, text_width};
 }
+
+}  // namespace textwin
+
+using namespace textwin;
 
 void win_puts(text_window* window, std::int16_t alignment, std::int16_t row,
               std::int16_t background, std::int16_t foreground, const char* text)

@@ -9,6 +9,8 @@
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
+namespace textwin {
+
 namespace {
 
 bool usable(const text_window* window)
@@ -45,6 +47,10 @@ unsigned char character_of(std::int16_t character)
 }
 
 }  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
 
 void win_recolor(text_window* window, std::int16_t background, std::int16_t foreground)
 {

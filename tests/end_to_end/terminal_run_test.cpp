@@ -20,6 +20,8 @@
 #include "terminal/pane_picture.h"
 #include "terminal/tmux_session.h"
 
+using namespace textwin;
+
 namespace {
 
 // A pane that runs msgveil once, from the area fixture's directory, and then

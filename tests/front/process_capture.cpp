@@ -37,15 +37,15 @@ void send(const void* bytes, std::size_t length)
     const std::size_t screen_length = screen.size();
     text_info info{};
     gettextinfo(&info);
-    const auto events = console_recorded_events();
-    const std::size_t event_count = events.size();
+    std::size_t event_count = 0;
+    const console_event* events = console_recorded_events(&event_count);
     send(&returned, sizeof returned);
     send(&status, sizeof status);
     send(&screen_length, sizeof screen_length);
     send(screen.data(), screen_length);
     send(&info, sizeof info);
     send(&event_count, sizeof event_count);
-    send(events.data(), event_count * sizeof(console_event));
+    send(events, event_count * sizeof(console_event));
     _exit(0);
 }
 

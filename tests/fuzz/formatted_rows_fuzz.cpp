@@ -22,6 +22,8 @@
 #include "winlib/formatted_row.h"
 #include "winlib/window.h"
 
+using namespace textwin;
+
 namespace {
 
 // Counts what the console tells its output, so that both paths can be held

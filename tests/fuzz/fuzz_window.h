@@ -16,8 +16,8 @@
 
 inline std::size_t buffer_cells(const text_window& w)
 {
-    return static_cast<std::size_t>(rectangle_width(w) + 1) *
-           static_cast<std::size_t>(rectangle_height(w) + 1);
+    return static_cast<std::size_t>(textwin::rectangle_width(w) + 1) *
+           static_cast<std::size_t>(textwin::rectangle_height(w) + 1);
 }
 
 // The image with its spare cells past the rectangle.
@@ -32,7 +32,7 @@ template <typename allowed>
 void check_image_changes(const text_window& window, const std::string& before,
                          allowed changed_cell_allowed)
 {
-    const auto width = static_cast<std::size_t>(rectangle_width(window));
+    const auto width = static_cast<std::size_t>(textwin::rectangle_width(window));
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (before[i] == static_cast<char>(window.image[i])) {
             continue;

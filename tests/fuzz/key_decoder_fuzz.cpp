@@ -8,6 +8,8 @@
 
 #include "console/key_decoder.h"
 
+using namespace textwin;
+
 namespace {
 
 void check(bool holds)

@@ -14,6 +14,8 @@
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
+using namespace textwin;
+
 namespace {
 
 struct rectangle {

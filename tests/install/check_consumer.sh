@@ -52,7 +52,9 @@ pc_file=$(find "$prefix" -name textwin.pc)
 libdir=$(dirname "$(dirname "$pc_file")")
 for file in "$libdir/libtextwin.a" "$libdir/cmake/textwin/textwin-config.cmake" \
     "$libdir/cmake/textwin/textwin-config-version.cmake" "$prefix/include/textwin/window.h" \
-    "$prefix/include/textwin/console.h" "$prefix/include/textwin/console_control.h"; do
+    "$prefix/include/textwin/console.h" "$prefix/include/textwin/console_control.h" \
+    "$prefix/include/textwin/export.h" "$prefix/include/textwin/compat/conio.h" \
+    "$prefix/include/textwin/compat/dos.h"; do
     [ -f "$file" ] || fail "$file was not installed"
 done
 
@@ -87,5 +89,5 @@ exported=$(nm -D --defined-only "$library" | c++filt)
 for internal in "console()" "start_tone(" "compose_frame("; do
     ! grep -qF " $internal" <<<"$exported" || fail "$library exports $internal"
 done
-grep -qF " win_create(" <<<"$exported" || fail "$library does not export win_create"
+grep -qE " win_create$" <<<"$exported" || fail "$library does not export win_create"
 echo "textwin consumer: every way passed"

@@ -5,6 +5,8 @@
 #include "console/code_page_437.h"
 #include "dos_colors.h"
 
+using namespace textwin;
+
 namespace {
 
 std::size_t utf8_length(unsigned char lead)

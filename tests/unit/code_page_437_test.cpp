@@ -5,6 +5,8 @@
 
 #include "console/code_page_437.h"
 
+using namespace textwin;
+
 namespace {
 
 // The code point of one UTF-8 character, or -1 when the bytes are not one

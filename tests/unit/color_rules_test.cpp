@@ -9,6 +9,8 @@
 #include "winlib/cell_colors.h"
 #include "winlib/color_markup.h"
 
+using namespace textwin;
+
 namespace {
 
 // The pieces of a text as a readable trace: a character as itself, a slash

@@ -157,8 +157,10 @@ TEST_F(console_test, control_bytes_move_the_cursor_without_writing)
     EXPECT_EQ(screen_text(11, 20, 8), "Y         ");
     EXPECT_EQ(console_info().curx, 2);
     EXPECT_EQ(console_info().cury, 3);
-    ASSERT_EQ(console_recorded_events().size(), 1u);
-    EXPECT_EQ(console_recorded_events()[0].kind, EVENT_BELL);
+    std::size_t bells = 0;
+    const console_event* bell = console_recorded_events(&bells);
+    ASSERT_EQ(bells, 1u);
+    EXPECT_EQ(bell[0].kind, EVENT_BELL);
 
     gotoxy(1, 1);
     cputs("\b\n");  // backspace stops at the left edge; line feed keeps the column
@@ -265,8 +267,9 @@ TEST_F(console_test, speaker_and_timer_are_recorded)
     sound(800);
     delay(50);
     nosound();
-    const auto events = console_recorded_events();
-    ASSERT_EQ(events.size(), 3u);
+    std::size_t count = 0;
+    const console_event* events = console_recorded_events(&count);
+    ASSERT_EQ(count, 3u);
     EXPECT_EQ(events[0].kind, EVENT_SOUND);
     EXPECT_EQ(events[0].value, 800u);
     EXPECT_EQ(events[1].kind, EVENT_DELAY);

@@ -9,6 +9,8 @@
 #include "console/frame_diff.h"
 #include "written_cells.h"
 
+using namespace textwin;
+
 namespace {
 
 struct run {

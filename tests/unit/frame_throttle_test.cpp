@@ -8,6 +8,8 @@
 
 #include "console/frame_throttle.h"
 
+using namespace textwin;
+
 namespace {
 
 struct run {

@@ -5,6 +5,8 @@
 
 #include "console/key_decoder.h"
 
+using namespace textwin;
+
 namespace {
 
 // Every key of the bytes, decoded one after another as the keyboard reads

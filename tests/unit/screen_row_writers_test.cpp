@@ -71,7 +71,9 @@ TEST_F(screen_row_writers, texts_by_writer)
         }
         expect_unchanged_but(8, 20, last);
     }
-    EXPECT_TRUE(console_recorded_events().empty()) << "a bell byte does not ring";
+    std::size_t events = 0;
+    console_recorded_events(&events);
+    EXPECT_EQ(events, 0u) << "a bell byte does not ring";
 }
 
 TEST_F(screen_row_writers, colours_of_minus_one_keep_the_cells_attributes)

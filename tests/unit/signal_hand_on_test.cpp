@@ -8,6 +8,8 @@
 #include "console/signal_hand_on.h"
 #include "fresh_process.h"
 
+using namespace textwin;
+
 namespace {
 
 int plain_calls = 0;

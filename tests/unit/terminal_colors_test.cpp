@@ -6,6 +6,8 @@
 #include "console/terminal_colors.h"
 #include "dos_colors.h"
 
+using namespace textwin;
+
 TEST(terminal_colors, every_attribute_byte_maps_by_its_three_fields)
 {
     // The console's names stand in DOS's order.

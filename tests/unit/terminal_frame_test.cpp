@@ -8,6 +8,8 @@
 #include "console/terminal_picture.h"
 #include "written_cells.h"
 
+using namespace textwin;
+
 namespace {
 
 class terminal_frame : public testing::Test, protected written_cells {

@@ -9,6 +9,8 @@
 
 #include "console/platform.h"
 
+using namespace textwin;
+
 namespace {
 
 int wakes = 0;

@@ -171,7 +171,7 @@ TEST_F(window_lifecycle, shadow_strips_start_by_the_integer_rules)
 
 TEST_F(window_lifecycle, other_border_styles_are_blank_frames)
 {
-    for (const std::int16_t style : {std::int16_t{0}, std::int16_t{3}, BORDER_NONE}) {
+    for (const std::int16_t style : {std::int16_t{0}, std::int16_t{3}, std::int16_t{BORDER_NONE}}) {
         text_window w{};
         ASSERT_EQ(win_create(&w, 10, 5, 20, 9, GREEN, YELLOW, style, SHADOW_NONE), 0);
         EXPECT_EQ(w.border, BORDER_NONE);

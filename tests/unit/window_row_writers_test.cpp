@@ -6,6 +6,8 @@
 #include "winlib/window.h"
 #include "winlib/window_geometry.h"
 
+using namespace textwin;
+
 namespace {
 
 using writer = void (*)(text_window*, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
@@ -178,7 +180,8 @@ TEST_F(row_writers, pad_blanks_the_rest_of_the_row_in_the_final_colours)
     }
     // Empty texts with the other alignments leave the row alone.
     const std::string before = image_bytes(window);
-    for (const std::int16_t alignment : {WIN_LEFT, WIN_CENTER, WIN_RIGHT, std::int16_t{4}}) {
+    for (const std::int16_t alignment : {std::int16_t{WIN_LEFT}, std::int16_t{WIN_CENTER},
+                                         std::int16_t{WIN_RIGHT}, std::int16_t{4}}) {
         win_puts(&window, alignment, 3, RED, YELLOW, "");
         win_puts(&window, alignment, 3, RED, YELLOW, "\n//Y");
     }
