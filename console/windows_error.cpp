@@ -6,6 +6,8 @@
 
 #include "console/windows_text.h"
 
+namespace textwin {
+
 namespace {
 
 // Far above every errno value; Windows' error numbers are below 65536.
@@ -53,3 +55,5 @@ const char* windows_error_text(int error)
     text = text.empty() ? number : text + " (" + number + ")";
     return text.c_str();
 }
+
+}  // namespace textwin

@@ -3,6 +3,8 @@
 // rather than as the nearest errno text.
 #pragma once
 
+namespace textwin {
+
 // The error as the portable code keeps it: apart from every errno value and
 // every negative code of the layers.
 int windows_error(unsigned long code);
@@ -14,3 +16,5 @@ unsigned long windows_error_code(int error);
 // file because it is being used by another process (Windows error 32)".
 // The text stays valid until the next call on the same thread.
 const char* windows_error_text(int error);
+
+}  // namespace textwin

@@ -6,6 +6,8 @@
 
 #include "console/code_page_437.h"
 
+namespace textwin {
+
 std::wstring wide_of_utf8(std::string_view text)
 {
     if (text.empty()) {
@@ -72,3 +74,5 @@ std::string code_page_437_of_utf8(std::string_view text)
     }
     return shown;
 }
+
+}  // namespace textwin

@@ -57,8 +57,8 @@ const char* control_file_error_text(int error)
         return "Replaced during the run: the path no longer names the file converted";
     default:
 #ifdef _WIN32
-        if (is_windows_error(error)) {
-            return windows_error_text(error);
+        if (textwin::is_windows_error(error)) {
+            return textwin::windows_error_text(error);
         }
 #endif
         return std::strerror(error);

@@ -42,8 +42,8 @@ void report_output_failure()
 {
     if (const int error = console_output_error(); error != 0) {
 #ifdef _WIN32
-        if (is_windows_error(error)) {
-            report_failure("standard output", windows_error_text(error));
+        if (textwin::is_windows_error(error)) {
+            report_failure("standard output", textwin::windows_error_text(error));
             return;
         }
 #endif

@@ -93,7 +93,8 @@ void show_notice(std::int16_t kind, const char* text)
 {
 #ifdef _WIN32
     // The path comes in UTF-8; the screen has code page 437.
-    const std::string shown = text != nullptr ? code_page_437_of_utf8(text) : std::string();
+    const std::string shown =
+        text != nullptr ? textwin::code_page_437_of_utf8(text) : std::string();
     text = text != nullptr ? shown.c_str() : nullptr;
 #endif
     text_window notice_window{};

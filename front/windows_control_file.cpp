@@ -37,7 +37,7 @@ constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
 // The system's own error, so that the reason is given in its words.
 int error_of(DWORD error)
 {
-    return windows_error(error);
+    return textwin::windows_error(error);
 }
 
 HANDLE handle_of(const control_file* file)
@@ -114,7 +114,7 @@ bool store_changes(control_file* file, const unsigned char* after)
 // it in UTF-8.
 std::wstring wide_path(const char* path)
 {
-    return wide_of_utf8(path);
+    return textwin::wide_of_utf8(path);
 }
 
 int open_regular_path(const std::wstring& path, HANDLE* opened)

@@ -16,7 +16,7 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(argc));
     for (int at = 0; at < argc; ++at) {
-        arguments.push_back(utf8_of_wide(argv[at]));
+        arguments.push_back(textwin::utf8_of_wide(argv[at]));
     }
     mend_area_argument(arguments);
     std::vector<char*> pointers;

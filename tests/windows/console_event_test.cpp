@@ -7,6 +7,8 @@
 #include "console/console_control.h"
 #include "console/windows_console.h"
 
+using namespace textwin;
+
 TEST(windows_console_event, each_event_stops_the_run_as_windows_users_expect)
 {
     const struct {

@@ -13,6 +13,8 @@
 #include "front/control_file.h"
 #include "front/regular_file_open.h"
 
+using namespace textwin;
+
 namespace {
 
 using bytes = std::vector<unsigned char>;

@@ -6,6 +6,8 @@
 
 #include "console/windows_text.h"
 
+using namespace textwin;
+
 TEST(windows_text, every_line_feed_of_a_file_or_pipe_gets_a_carriage_return_once)
 {
     const struct {
