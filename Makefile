@@ -5,8 +5,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # More options for every configure, such as -DCMAKE_CXX_COMPILER=clang++.
 CMAKE_ARGS ?=
+# More options for ctest in make test, such as -R storage for a part.
+CTEST_ARGS ?=
 
-.PHONY: all examples test demo bench install uninstall lint format format-check fuzz fuzz-build fuzz-smoke fuzz-run clean
+.PHONY: all examples test test-under-load demo bench install uninstall lint format format-check fuzz fuzz-build fuzz-smoke fuzz-run clean
 
 # The program and its tools; neither GoogleTest nor tmux is needed.
 # BUILD_SHARED_LIBS=ON adds the shared textwin library to the static one.
@@ -21,11 +23,19 @@ examples:
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target progress message_box menu
 
 # The tests run on a separate tree built with the sanitizers, which halt on
-# their first report.
+# their first report. After ctest's own summary, the tests that skipped and
+# why (a run without the superuser skips the storage tests); ctest's status
+# stays the target's.
 test:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_SANITIZE=ON -DMSGVEIL_TESTS=ON -DMSGVEIL_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	status=0; ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS) $(CTEST_ARGS) || status=$$?; \
+		python3 tests/list_skipped.py $(TEST_DIR); exit $$status
+
+# The same with every CPU kept busy beside it, as on a machine where other
+# work runs: the tests wait for what they need, so they pass so too.
+test-under-load:
+	tools/busy_cpus.sh $(MAKE) --no-print-directory test
 
 # A sample area of mixed messages, every seventh passed over, made public in
 # the terminal; then what changed in its control file.
