@@ -30,4 +30,19 @@ inline screen_view view_of(const console_state& state)
             state.cursor_shape != 0};
 }
 
+// Whether the program has written every cell (a clrscr, say): then what the
+// terminal showed before is no part of the picture, and a backend moves it
+// out of the way.
+inline bool every_cell_written(const screen_view& screen)
+{
+    for (int y = 1; y <= screen.height; ++y) {
+        for (int x = 1; x <= screen.width; ++x) {
+            if (!screen.written[static_cast<std::size_t>(y - 1)].holds(x)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace textwin

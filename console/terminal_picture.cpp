@@ -54,18 +54,6 @@ void draw_cell(terminal_picture& picture, int x, int y, std::uint32_t cell, term
     picture.cursor_x = x < picture.columns ? x + 1 : 0;
 }
 
-bool every_cell_written(const screen_view& screen)
-{
-    for (int y = 1; y <= screen.height; ++y) {
-        for (int x = 1; x <= screen.width; ++x) {
-            if (!screen.written[static_cast<std::size_t>(y - 1)].holds(x)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // New lines at the bottom row carry every row into the scrollback, on every
 // terminal that keeps one, and leave the terminal blank in its own colours.
 void push_into_scrollback(terminal_picture& picture, std::string& out)

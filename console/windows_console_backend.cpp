@@ -133,12 +133,18 @@ public:
         set_console_farewell(nullptr);
         const screen_view screen = view_of(console());
         give_back(screen.cursor_visible);
+        // The prompt comes back below the picture, never beside it.
+        if (pushed_away_ && rows() > screen.height) {
+            step_below();
+            stepped_below_ = true;
+        }
     }
 
     void step_below_picture() override
     {
-        DWORD written = 0;
-        (void)WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
+        if (!stepped_below_) {
+            step_below();
+        }
     }
 
 private:
@@ -181,9 +187,59 @@ private:
         }
         follow_the_window();
         const screen_view screen = view_of(console());
+        if (!pushed_away_ && every_cell_written(screen)) {
+            push_into_scrollback();
+        }
         for_each_changed_run(shown_, screen, columns(), rows(),
                              [&](int y, int first, int last) { write_run(y, first, last); });
         place_cursor(screen);
+    }
+
+    // A console window is often larger than the screen (Windows opens them
+    // 120 x 30): once the program has written every cell, what the window
+    // showed moves up into the scrollback as a whole, where the buffer has
+    // room above the window, and the window is blanked in the colours
+    // found, as the terminal backend leaves a terminal; no old text stays
+    // beside or below the picture.
+    void push_into_scrollback()
+    {
+        pushed_away_ = true;
+        CONSOLE_SCREEN_BUFFER_INFO now{};
+        if (GetConsoleScreenBufferInfo(output_, &now) == 0) {
+            return;
+        }
+        const SHORT width = now.dwSize.X;
+        const auto height = static_cast<SHORT>(rows());
+        if (window_.Top >= height) {
+            // Every row from the window's height down moves up by it; the
+            // oldest rows go, as those of a full scrollback do.
+            const SMALL_RECT moved{0, height, static_cast<SHORT>(width - 1), window_.Bottom};
+            CHAR_INFO blank{};
+            blank.Char.UnicodeChar = L' ';
+            blank.Attributes = found_attributes_;
+            (void)ScrollConsoleScreenBufferW(output_, &moved, nullptr, COORD{0, 0}, &blank);
+        }
+        const COORD start{0, window_.Top};
+        const auto cells = static_cast<DWORD>(width) * static_cast<DWORD>(height);
+        DWORD filled = 0;
+        (void)FillConsoleOutputCharacterW(output_, L' ', cells, start, &filled);
+        (void)FillConsoleOutputAttribute(output_, found_attributes_, cells, start, &filled);
+        shown_.fill(unknown_cell);
+        cursor_x_ = 0;
+    }
+
+    // Where the user's next line goes: the start of the row below the
+    // picture when the window has one, else after the cursor.
+    void step_below()
+    {
+        const screen_view screen = view_of(console());
+        if (rows() > screen.height) {
+            (void)SetConsoleCursorPosition(
+                output_, COORD{window_.Left, static_cast<SHORT>(window_.Top + screen.height)});
+            return;
+        }
+        DWORD written = 0;
+        (void)WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
     }
 
     void write_run(int y, int first, int last)
@@ -248,6 +304,8 @@ private:
     unsigned tone_hertz_ = 0;
     bool bell_armed_ = true;
     bool finished_ = false;
+    bool pushed_away_ = false;    // what the window showed is in the scrollback
+    bool stepped_below_ = false;  // the cursor is below the picture already
 };
 
 console_window_backend& console_window_backend::instance()

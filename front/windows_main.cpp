@@ -20,6 +20,7 @@ int wmain(int argc, wchar_t** argv)
     }
     mend_area_argument(arguments);
     std::vector<char*> pointers;
+    pointers.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         pointers.push_back(argument.data());
     }

@@ -19,6 +19,11 @@ namespace {
 
 using bytes = std::vector<unsigned char>;
 
+// Windows' numbers (winerror.h spells them with a lower-case suffix).
+constexpr DWORD file_not_found = 2;
+constexpr DWORD sharing_violation = 32;
+constexpr DWORD drive_not_ready = 21;
+
 // A directory of its own under the temporary folder, removed with what it
 // holds.
 class scratch_directory {
@@ -148,7 +153,7 @@ TEST(windows_control_file, opens_only_an_existing_regular_file_and_never_creates
     const struct {
         const char* name;
         int error;
-    } cases[] = {{"MISSING.CTL", windows_error(ERROR_FILE_NOT_FOUND)},
+    } cases[] = {{"MISSING.CTL", windows_error(file_not_found)},
                  {"FOLDER.CTL", EISDIR},
                  {"NUL", CONTROL_FILE_NOT_REGULAR}};
     for (const auto& entry : cases) {
@@ -245,12 +250,12 @@ TEST(windows_control_file, a_failed_open_says_the_reason_windows_gives_with_its_
     control_file file{};
     const int error = control_file_open(&file, path.c_str());
     (void)CloseHandle(held);
-    ASSERT_EQ(error, windows_error(ERROR_SHARING_VIOLATION));
+    ASSERT_EQ(error, windows_error(sharing_violation));
     const std::string reason = control_file_error_text(error);
     EXPECT_TRUE(reason.ends_with(" (Windows error 32)")) << reason;
     EXPECT_GT(reason.size(), std::string(" (Windows error 32)").size()) << reason;
     EXPECT_EQ(reason.find('\r'), std::string::npos) << reason;
     EXPECT_EQ(reason.find('\n'), std::string::npos) << reason;
-    EXPECT_NE(std::string(control_file_error_text(windows_error(ERROR_NOT_READY))),
+    EXPECT_NE(std::string(control_file_error_text(windows_error(drive_not_ready))),
               "Input/output error");
 }

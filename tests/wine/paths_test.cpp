@@ -13,20 +13,6 @@
 #include "program_run.h"
 #include "wine_program.h"
 
-namespace {
-
-// The path as a Windows program names it, on wine's drive of the root.
-std::string windows_form(const std::string& path)
-{
-    std::string windows = "Z:" + path;
-    for (char& c : windows) {
-        c = c == '/' ? '\\' : c;
-    }
-    return windows;
-}
-
-}  // namespace
-
 TEST(wine_paths, an_area_named_in_any_script_is_converted_and_named_whole_in_the_line)
 {
     SKIP_WITHOUT_WINDOWS_PROGRAM();

@@ -106,3 +106,43 @@ TEST(wine_picture, a_run_and_a_notice_look_as_on_the_terminal)
             << entry.name << ": " << found.size() << " cells differ, the first: " << found.front();
     }
 }
+
+// A console window larger than the screen, full of old text, as Windows
+// opens one (120 x 30): the picture is drawn as in 80 x 25, nothing old
+// stays beside or below it, and the next line comes below it. Run from one
+// batch file, so that the old text was written through the same console.
+TEST(wine_picture, a_larger_console_keeps_no_old_text_and_the_prompt_comes_below)
+{
+    SKIP_WITHOUT_WINDOWS_PROGRAM();
+    const area_directory area;
+    write_file(area.control_path(), record_run(500, 0, PRIVACY_PRIVATE));
+    const pane_run posix = run_in_pane(
+        shell_quoted(msgveil_program()) + " /PUBLIC " + shell_quoted(area.path()), 80, 25);
+    write_file(area.control_path(), record_run(500, 0, PRIVACY_PRIVATE));
+    std::string old_text;
+    for (int line = 0; line < 40; ++line) {
+        old_text += std::string(119, 'z') + "\r\n";
+    }
+    const std::string text_file = area.path() + "/old.txt";
+    const std::string batch = area.path() + "/run.bat";
+    write_file(text_file, file_bytes(old_text.begin(), old_text.end()));
+    const std::string batch_text = "@type " + windows_form(text_file) + "\r\n@" +
+                                   windows_form(windows_program()) + " /PUBLIC " +
+                                   windows_form(area.path()) + "\r\n@echo AFTER\r\n";
+    write_file(batch, file_bytes(batch_text.begin(), batch_text.end()));
+    const pane_run windows =
+        run_in_pane("wine cmd /c " + shell_quoted(windows_form(batch)), 120, 30);
+    EXPECT_EQ(windows.status, "0\n");
+    const std::vector<std::string> found = differences(windows.picture, posix.picture);
+    EXPECT_TRUE(found.empty()) << found.size() << " cells differ, the first: " << found.front();
+    for (std::size_t y = 0; y < windows.picture.size(); ++y) {
+        std::string row;
+        for (const pane_cell& cell : windows.picture[y]) {
+            row += cell.glyph.size() == 1 ? cell.glyph : "#";
+        }
+        EXPECT_EQ(row.find('z'), std::string::npos) << "row " << y + 1 << ": " << row;
+        if (y == 25) {
+            EXPECT_TRUE(row.starts_with("AFTER")) << "row 26: " << row;
+        }
+    }
+}

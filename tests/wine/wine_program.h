@@ -20,6 +20,16 @@ inline std::vector<std::string> under_wine(const std::vector<std::string>& argum
     return command;
 }
 
+// The path as a Windows program names it, on wine's drive of the root.
+inline std::string windows_form(const std::string& path)
+{
+    std::string windows = "Z:" + path;
+    for (char& c : windows) {
+        c = c == '/' ? '\\' : c;
+    }
+    return windows;
+}
+
 #define SKIP_WITHOUT_WINDOWS_PROGRAM()                                                             \
     if (windows_program().empty()) {                                                               \
         GTEST_SKIP() << "MSGVEIL_EXE does not name msgveil.exe; make windows-test runs this";      \
