@@ -6,6 +6,35 @@
 
 namespace {
 
+#ifdef _WIN32
+// In Windows' terms: folders, ERRORLEVEL, Ctrl-C and the console window.
+constexpr const char* usage_text =
+    "usage: msgveil MODE AREA-FOLDER\n"
+    "       msgveil /? | --version\n"
+    "\n"
+    "Makes every message of a message area public or private, rewriting the\n"
+    "privacy flag of each record of the area's MESSAGE.CTL in place.\n"
+    "\n"
+    "MODE         /PUBLIC (or -PUBLIC, PUBLIC) makes every message public,\n"
+    "             /PRIVATE (or -PRIVATE, PRIVATE) every one private; any case,\n"
+    "             and only the start of the word counts\n"
+    "AREA-FOLDER  the message area's folder, such as C:\\BBS\\MSGS\\AREA1, at most\n"
+    "             85 characters; its MESSAGE.CTL must exist and is never created\n"
+    "\n"
+    "Exit status (ERRORLEVEL):\n"
+    "  0    every record was converted\n"
+    "  1    a missing argument, a first argument that is no mode, an area path\n"
+    "       longer than 85 characters, or a control file that cannot be opened\n"
+    "  2    a record could not be read, written or kept, or another file was\n"
+    "       renamed over the control file; the records before the one named\n"
+    "       stay converted\n"
+    "  129  the console window was closed, the user logged off or Windows shut\n"
+    "       down: the run stopped after the record it was on\n"
+    "  130  Ctrl-C or Ctrl-Break stopped the run between two records\n"
+    "Everything converted before a stop is in the file.\n"
+    "\n"
+    "The details are in msgveil's README, under \"On Windows\".\n";
+#else
 constexpr const char* usage_text =
     "usage: msgveil MODE AREA-DIRECTORY\n"
     "       msgveil --help | --version\n"
@@ -30,6 +59,7 @@ constexpr const char* usage_text =
     "         far is in the file\n"
     "\n"
     "The manual page has the details: man msgveil\n";
+#endif
 
 constexpr const char* version_text = "msgveil " MSGVEIL_VERSION "\n";
 
