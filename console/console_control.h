@@ -40,6 +40,11 @@ TEXTWIN_API void console_end(void);
 // Brings the terminal up to date now.
 TEXTWIN_API void console_flush(void);
 
+// Non-zero when the console shows its screen only once, as plain text at the
+// end of the process (standard output is no terminal, or TERM is dumb): no
+// one watches the screen while the program runs. Starts the console.
+TEXTWIN_API int console_output_is_plain_text(void);
+
 enum console_event_kind { EVENT_BELL, EVENT_SOUND, EVENT_NOSOUND, EVENT_DELAY };
 typedef enum console_event_kind console_event_kind;
 

@@ -98,6 +98,11 @@ void console_flush()
     console().backend->flush();
 }
 
+int console_output_is_plain_text(void)
+{
+    return textwin::console().backend == &textwin::plain_text_backend() ? 1 : 0;
+}
+
 namespace textwin {
 
 void blank_cells(console_state& state, int left, int top, int right, int bottom,

@@ -18,9 +18,8 @@ namespace {
 constexpr std::int16_t NOTICE_BACKGROUND = RED;
 
 enum notice_writer {
-    WRITE_LINE,              // the line's own text, markup obeyed
-    WRITE_TEXT_WITH_MARKUP,  // the caller's text, markup obeyed
-    WRITE_TEXT_AS_TYPED,     // the caller's text, slashes and all
+    WRITE_LINE,           // the line's own text, markup obeyed
+    WRITE_TEXT_AS_TYPED,  // the caller's text (a path), slashes and all
 };
 
 struct notice_line {
@@ -32,7 +31,7 @@ struct notice_line {
 };
 
 // In the order written; rows not named stay empty.
-constexpr std::array<notice_line, 10> notice_lines{{
+constexpr std::array<notice_line, 12> notice_lines{{
     {NOTICE_USAGE, 1, YELLOW, WRITE_LINE, "Insuffecient Command Line Parameters"},
     {NOTICE_USAGE, 3, WHITE, WRITE_LINE, "First Param: //Y  /PUBLIC or /PRIVATE"},
     {NOTICE_USAGE, 4, WHITE, WRITE_LINE, "Second Param://Y  <MESSAGE AREA PATH>"},
@@ -40,9 +39,11 @@ constexpr std::array<notice_line, 10> notice_lines{{
     {NOTICE_BAD_MODE, 2, YELLOW, WRITE_LINE, "MUST Be Either"},
     {NOTICE_BAD_MODE, 3, WHITE, WRITE_LINE, "/PUBLIC  //Yor //W/PRIVATE"},
     {NOTICE_OPEN_FAILED, 2, YELLOW, WRITE_LINE, "Unable To Open"},
-    {NOTICE_OPEN_FAILED, 3, WHITE, WRITE_TEXT_WITH_MARKUP, nullptr},
+    {NOTICE_OPEN_FAILED, 3, WHITE, WRITE_TEXT_AS_TYPED, nullptr},
     {NOTICE_CONVERT_FAILED, 2, YELLOW, WRITE_LINE, "Msg Veiling Error While Reading"},
     {NOTICE_CONVERT_FAILED, 3, WHITE, WRITE_TEXT_AS_TYPED, nullptr},
+    {NOTICE_WRITE_FAILED, 2, YELLOW, WRITE_LINE, "Msg Veiling Error While Writing"},
+    {NOTICE_WRITE_FAILED, 3, WHITE, WRITE_TEXT_AS_TYPED, nullptr},
 }};
 
 constexpr unsigned SIREN_TOP_HERTZ = 800;
@@ -57,9 +58,6 @@ void write_line(text_window* window, const notice_line& line, const char* text)
     switch (line.writer) {
     case WRITE_LINE:
         win_puts(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, line.text);
-        break;
-    case WRITE_TEXT_WITH_MARKUP:
-        win_printf(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, "%s", text);
         break;
     case WRITE_TEXT_AS_TYPED:
         win_printf_plain(window, WIN_CENTER, line.row, NOTICE_BACKGROUND, line.foreground, "%s",
@@ -87,6 +85,41 @@ void sound_siren(unsigned tone_milliseconds)
     nosound();
 }
 
+// A siren no one hears and a pause for a reader who is not there only hold
+// up a script's run.
+bool someone_watches()
+{
+    return console_output_is_plain_text() == 0;
+}
+
+void draw_notice(text_window* notice_window, std::int16_t kind, const char* text)
+{
+    win_create(notice_window, 5, 15, 74, 20, NOTICE_BACKGROUND, WHITE, BORDER_SINGLE, SHADOW_BLACK);
+    win_show(notice_window);
+    for (const notice_line& line : notice_lines) {
+        if (line.kind == kind) {
+            write_line(notice_window, line, text);
+        }
+    }
+}
+
+// The short siren of a failure during the conversion, the pause to read
+// the notice, and the screen beneath given back.
+void pass_after_reading(text_window* notice_window, unsigned tone_milliseconds)
+{
+    if (someone_watches()) {
+        sound_siren(tone_milliseconds);
+        delay(READING_PAUSE_MILLISECONDS);
+        end_if_stopped();
+    }
+    win_destroy(notice_window);
+}
+
+bool during_conversion(std::int16_t kind)
+{
+    return kind == NOTICE_CONVERT_FAILED || kind == NOTICE_WRITE_FAILED;
+}
+
 }  // namespace
 
 void show_notice(std::int16_t kind, const char* text)
@@ -98,20 +131,20 @@ void show_notice(std::int16_t kind, const char* text)
     text = text != nullptr ? shown.c_str() : nullptr;
 #endif
     text_window notice_window{};
-    win_create(&notice_window, 5, 15, 74, 20, NOTICE_BACKGROUND, WHITE, BORDER_SINGLE,
-               SHADOW_BLACK);
-    win_show(&notice_window);
-    for (const notice_line& line : notice_lines) {
-        if (line.kind == kind) {
-            write_line(&notice_window, line, text);
+    draw_notice(&notice_window, kind, text);
+    if (!during_conversion(kind)) {
+        if (someone_watches()) {
+            sound_siren(TONE_MILLISECONDS);
         }
-    }
-    if (kind != NOTICE_CONVERT_FAILED) {
-        sound_siren(TONE_MILLISECONDS);
         end_process(1);
     }
-    sound_siren(SHORT_TONE_MILLISECONDS);
-    delay(READING_PAUSE_MILLISECONDS);
-    end_if_stopped();
-    win_destroy(&notice_window);
+    pass_after_reading(&notice_window, SHORT_TONE_MILLISECONDS);
+}
+
+void show_passing_notice(std::int16_t kind, const char* text)
+{
+    text_window notice_window{};
+    draw_notice(&notice_window, kind, text);
+    pass_after_reading(&notice_window,
+                       during_conversion(kind) ? SHORT_TONE_MILLISECONDS : TONE_MILLISECONDS);
 }

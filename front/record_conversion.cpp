@@ -61,9 +61,9 @@ long first_unkept(const control_file* file, long record)
     return std::min(record, static_cast<long>(file->unkept_from / RECORD_SIZE));
 }
 
-conversion_report failed(const control_file* file, long record, int error)
+conversion_report failed(const control_file* file, long record, int error, bool storing = false)
 {
-    return {CONVERSION_FAILED, error, first_unkept(file, record), 0};
+    return {CONVERSION_FAILED, error, first_unkept(file, record), 0, storing};
 }
 
 // A piece shorter than a record is no record: it is a trailing piece, one
@@ -113,7 +113,8 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
         }
         got = control_file_write(file, &record);
         if (got != RECORD_SIZE) {
-            return failed(file, record_number, got < 0 ? file->error : CONVERSION_SHORT_WRITE);
+            return failed(file, record_number, got < 0 ? file->error : CONVERSION_SHORT_WRITE,
+                          true);
         }
     }
 }
@@ -124,7 +125,7 @@ conversion_report close_after_run(control_file* file, conversion_report report)
     if (error == 0 || report.outcome == CONVERSION_FAILED) {
         return report;
     }
-    return failed(file, report.record, error);
+    return failed(file, report.record, error, error != CONTROL_FILE_REPLACED);
 }
 
 const char* conversion_error_text(int error)

@@ -27,6 +27,9 @@ struct conversion_report {
     int error;        // for CONVERSION_FAILED
     long record;      // the record being worked on when the run ended
     int stop_signal;  // for CONVERSION_STOPPED
+    // For CONVERSION_FAILED: a store failed or was not kept, rather than a
+    // read or the move back to the record.
+    bool storing = false;
 };
 
 // Shows the message number of the record read last, before the next is read.

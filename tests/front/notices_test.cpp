@@ -86,13 +86,13 @@ const std::vector<notice_case>& notices_that_end_the_run()
           {3, "/PUBLIC", WHITE_ON_RED},
           {3, "or", YELLOW_ON_RED},
           {3, "/PRIVATE", WHITE_ON_RED}}},
-        // The path's markup is obeyed: what follows "//Y" turns yellow.
+        // The path is shown as typed: "//m" is two slashes and a letter,
+        // not a colour, and "//S" keeps both slashes.
         {NOTICE_OPEN_FAILED,
-         "/bbs//Yarea/MESSAGE.CTL",
-         {"", "Unable To Open", "/bbsarea/MESSAGE.CTL", ""},
+         "/bbs//msgs/area1//Server/MESSAGE.CTL",
+         {"", "Unable To Open", "/bbs//msgs/area1//Server/MESSAGE.CTL", ""},
          {{2, "Unable To Open", YELLOW_ON_RED},
-          {3, "/bbs", WHITE_ON_RED},
-          {3, "area/MESSAGE.CTL", YELLOW_ON_RED}}},
+          {3, "/bbs//msgs/area1//Server/MESSAGE.CTL", WHITE_ON_RED}}},
     };
     return cases;
 }
@@ -113,21 +113,64 @@ TEST(notices, each_ending_notice_shows_its_lines_sounds_the_siren_and_ends_with_
     }
 }
 
-TEST(notices, the_reading_error_sounds_a_short_siren_pauses_and_gives_the_screen_back)
+TEST(notices, the_reading_and_writing_errors_sound_a_short_siren_pause_and_give_the_screen_back)
 {
     reset_console();
     fill_screen_pattern();
     const std::string before = whole_screen();
-    const process_ending ending = run_to_end([] {
-        reset_console();
-        fill_screen_pattern();
-        show_notice(NOTICE_CONVERT_FAILED, "/bbs//Yarea");
-    });
-    EXPECT_TRUE(ending.returned);
-    EXPECT_EQ(ending.screen, before);
-    std::vector<console_event> expected = siren(25);
-    expected.push_back({EVENT_DELAY, 3500});
-    expect_events(ending.events, expected);
+    for (const std::int16_t kind : {NOTICE_CONVERT_FAILED, NOTICE_WRITE_FAILED}) {
+        const process_ending ending = run_to_end([&] {
+            reset_console();
+            fill_screen_pattern();
+            show_notice(kind, "/bbs//Yarea");
+        });
+        EXPECT_TRUE(ending.returned) << kind;
+        EXPECT_EQ(ending.screen, before) << kind;
+        std::vector<console_event> expected = siren(25);
+        expected.push_back({EVENT_DELAY, 3500});
+        expect_events(ending.events, expected);
+    }
+}
+
+// A run that goes on with its next area takes every notice away after its
+// siren and pause, the open failure's too; each says what failed.
+TEST(notices, a_passing_notice_shows_what_failed_then_gives_the_screen_back)
+{
+    struct passing_case {
+        std::int16_t kind;
+        const char* headline;
+        unsigned tone_milliseconds;
+    };
+    const passing_case cases[] = {{NOTICE_OPEN_FAILED, "Unable To Open", 50},
+                                  {NOTICE_CONVERT_FAILED, "Msg Veiling Error While Reading", 25},
+                                  {NOTICE_WRITE_FAILED, "Msg Veiling Error While Writing", 25}};
+    reset_console();
+    fill_screen_pattern();
+    const std::string before = whole_screen();
+    for (const passing_case& entry : cases) {
+        const process_ending during = run_to_end([&] {
+            console_defer_stop_signals();
+            reset_console();
+            fill_screen_pattern();
+            (void)std::raise(SIGTERM);
+            show_passing_notice(entry.kind, "/bbs//Yarea");
+        });
+        EXPECT_EQ(captured_line(during, NOTICE_TEXT_LEFT, NOTICE_TEXT_RIGHT, NOTICE_TOP + 2),
+                  entry.headline);
+        EXPECT_EQ(captured_line(during, NOTICE_TEXT_LEFT, NOTICE_TEXT_RIGHT, NOTICE_TOP + 3),
+                  "/bbs//Yarea");
+
+        const process_ending ending = run_to_end([&] {
+            reset_console();
+            fill_screen_pattern();
+            show_passing_notice(entry.kind, "/bbs//Yarea");
+        });
+        EXPECT_TRUE(ending.returned) << entry.headline;
+        EXPECT_EQ(ending.screen, before) << entry.headline;
+        std::vector<console_event> expected = siren(entry.tone_milliseconds);
+        expected.push_back({EVENT_DELAY, 3500});
+        expect_events(ending.events, expected);
+    }
 }
 
 // A stop signal ends the notice at once, which also shows the reading error's
