@@ -1,5 +1,7 @@
 #include "front/command_line.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +42,30 @@ std::size_t character_count(const char* text)
     return count;
 }
 
+// A stop signal that came as an area ended keeps the next from starting.
+void end_if_stopped_before(const char* area)
+{
+    if (const int signal_number = console_stop_signal(); signal_number != 0) {
+        char reason[64];
+        (void)std::snprintf(reason, sizeof reason, "stopped by signal %d before this area",
+                            signal_number);
+        report_failure(area, reason);
+        end_process(128 + signal_number);
+    }
+}
+
+int convert_named_area(const char* area, std::int16_t mode, area_company company)
+{
+    const std::size_t area_length = std::strlen(area);
+    if (character_count(area) > AREA_PATH_LIMIT) {
+        report_failure(area, "Area path longer than 85 characters");
+        return fail_area(company, nullptr, NOTICE_OPEN_FAILED, area, 1);
+    }
+    area_path_buffer area_path{};
+    std::memcpy(area_path.data(), area, area_length + 1);
+    return convert_area(area_path.data(), mode, company);
+}
+
 }  // namespace
 
 int run_command_line(int argc, char** argv)
@@ -69,15 +95,16 @@ int run_command_line(int argc, char** argv)
         show_notice(NOTICE_BAD_MODE, nullptr);
         end_process(1);
     }
-    const std::size_t area_length = std::strlen(argv[2]);
-    if (character_count(argv[2]) > AREA_PATH_LIMIT) {
-        report_failure(argv[2], "Area path longer than 85 characters");
-        show_notice(NOTICE_OPEN_FAILED, argv[2]);
-        end_process(1);
+    // Every area named, in order; a failure of one among several shows its
+    // notice and the run goes on with the next, ending with the highest
+    // status of them all.
+    const area_company company = argc > 3 ? AREA_AMONG_OTHERS : AREA_ALONE;
+    int status = 0;
+    for (int at = 2; at < argc; ++at) {
+        if (at > 2) {
+            end_if_stopped_before(argv[at]);
+        }
+        status = std::max(status, convert_named_area(argv[at], mode, company));
     }
-    area_path_buffer area_path{};
-    std::memcpy(area_path.data(), argv[2], area_length + 1);
-
-    convert_area(area_path.data(), mode);
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 // The whole run of msgveil from its command line: the mode keyword and the
-// message area path. Ends the process on every failure.
+// paths of the message areas, converted one after another.
 #pragma once
 
-// 0 once every record is converted.
+// 0 once every record of every area is converted; otherwise the highest
+// status of the areas. With one area, its failure ends the process.
 int run_command_line(int argc, char** argv);

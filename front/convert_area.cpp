@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/console_control.h"
+#include "front/area_failure.h"
 #include "front/control_path.h"
 #include "front/failure_line.h"
 #include "front/notices.h"
@@ -16,12 +17,9 @@
 
 namespace {
 
-constexpr std::int16_t PROGRESS_ROW = 5;
-
 void write_progress(void* context, std::int16_t msg_number)
 {
-    win_printf(static_cast<text_window*>(context), WIN_CENTER, PROGRESS_ROW, STATUS_BACKGROUND,
-               STATUS_FOREGROUND, "Message # //Y%d", msg_number);
+    show_message_number(static_cast<text_window*>(context), msg_number);
 }
 
 void show_status_window(text_window* status_window, std::int16_t mode)
@@ -59,7 +57,7 @@ void report_conversion_failure(const char* control_path, long record, const char
 
 }  // namespace
 
-void convert_area(const char* area_path, std::int16_t mode)
+int convert_area(const char* area_path, std::int16_t mode, area_company company)
 {
     text_window status_window{};
     show_status_window(&status_window, mode);
@@ -75,8 +73,7 @@ void convert_area(const char* area_path, std::int16_t mode)
             report_stop(control_path.data(), signal_number, -1);
         }
         report_failure(control_path.data(), control_file_error_text(error));
-        show_notice(NOTICE_OPEN_FAILED, control_path.data());
-        end_process(1);
+        return fail_area(company, &status_window, NOTICE_OPEN_FAILED, control_path.data(), 1);
     }
 
     conversion_report report =
@@ -94,8 +91,10 @@ void convert_area(const char* area_path, std::int16_t mode)
             report_conversion_failure(control_path.data(), report.record,
                                       conversion_error_text(report.error));
         }
-        show_notice(NOTICE_CONVERT_FAILED, area_path);
-        end_process(2);
+        return fail_area(company, &status_window,
+                         report.storing ? NOTICE_WRITE_FAILED : NOTICE_CONVERT_FAILED, area_path,
+                         2);
     }
     win_destroy(&status_window);
+    return 0;
 }

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
-// Returns only when the end of the control file was reached; every failure
-// ends the process with a notice (status 1 when the file cannot be opened,
-// 2 when the conversion fails), a stop signal with 128 + its number.
-void convert_area(const char* area_path, std::int16_t mode);
+#include "front/area_failure.h"
+
+// 0 when the end of the control file was reached. A failure shows its
+// notice, with status 1 when the file cannot be opened and 2 when the
+// conversion fails: alone, the area's failure ends the process; among
+// others, its status is returned. A stop signal ends the process with 128 +
+// its number.
+int convert_area(const char* area_path, std::int16_t mode, area_company company = AREA_ALONE);

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+
+#include "front/ascii_case.h"
 
 namespace {
 
@@ -36,16 +39,17 @@ constexpr const char* usage_text =
     "The details are in msgveil's README, under \"On Windows\".\n";
 #else
 constexpr const char* usage_text =
-    "usage: msgveil MODE AREA-DIRECTORY\n"
-    "       msgveil --help | --version\n"
+    "usage: msgveil MODE AREA-DIRECTORY...\n"
+    "       msgveil --help | -h | /? | --version\n"
     "\n"
-    "Makes every message of a message area public or private, rewriting the\n"
-    "privacy flag of each record of the area's MESSAGE.CTL in place.\n"
+    "Makes every message of each message area named public or private,\n"
+    "rewriting the privacy flag of each record of the area's MESSAGE.CTL in\n"
+    "place; the areas one after another, in the order named.\n"
     "\n"
     "MODE            /PUBLIC (or -PUBLIC, PUBLIC) makes every message public,\n"
     "                /PRIVATE (or -PRIVATE, PRIVATE) every one private; any case,\n"
     "                and only the start of the word counts\n"
-    "AREA-DIRECTORY  the message area's directory, at most 85 characters; its\n"
+    "AREA-DIRECTORY  a message area's directory, at most 85 characters; its\n"
     "                MESSAGE.CTL must exist and is never created\n"
     "\n"
     "Exit status:\n"
@@ -56,7 +60,9 @@ constexpr const char* usage_text =
     "         renamed over the control file; the records before the one named\n"
     "         stay converted\n"
     "  128+N  stopped by signal N between two records; everything converted so\n"
-    "         far is in the file\n"
+    "         far is in the file, and no later area is started\n"
+    "With several areas, an area that fails does not keep the next from being\n"
+    "converted, and the status is the highest of theirs.\n"
     "\n"
     "The manual page has the details: man msgveil\n";
 #endif
@@ -74,6 +80,24 @@ int print_text(const char* text)
     return 0;
 }
 
+// The ways a Unix, DOS or Windows user asks for help: --help, -h, -?, /?,
+// and /H or /HELP in any case, as DOS commands take them.
+bool asks_for_help(const char* argument)
+{
+    for (const char* word : {"--help", "-h", "-?", "/?"}) {
+        if (std::strcmp(argument, word) == 0) {
+            return true;
+        }
+    }
+    for (const char* word : {"/H", "/HELP"}) {
+        if (std::strlen(argument) == std::strlen(word) &&
+            equal_ignoring_ascii_case(argument, word, std::strlen(word))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int answer_help_or_version(int argc, char** argv)
@@ -81,7 +105,7 @@ int answer_help_or_version(int argc, char** argv)
     if (argc != 2) {
         return -1;
     }
-    if (std::strcmp(argv[1], "--help") == 0) {
+    if (asks_for_help(argv[1])) {
         return print_text(usage_text);
     }
     if (std::strcmp(argv[1], "--version") == 0) {

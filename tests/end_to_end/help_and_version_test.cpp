@@ -37,7 +37,7 @@ TEST(help_and_version, redirected_they_print_their_text_and_end_with_status_0)
     const program_run help = run_program({msgveil_program(), "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.error_output, "");
-    EXPECT_EQ(help.output.rfind("usage: msgveil MODE AREA-DIRECTORY\n", 0), 0U) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: msgveil MODE AREA-DIRECTORY...\n", 0), 0U) << help.output;
     // The modes, the directory, every exit status and the manual, and no
     // final screen after them.
     for (const char* part :
@@ -47,6 +47,14 @@ TEST(help_and_version, redirected_they_print_their_text_and_end_with_status_0)
     }
     EXPECT_EQ(help.output.find("Thank You"), std::string::npos);
     EXPECT_EQ(help.output.find('\033'), std::string::npos);
+
+    // The help of DOS, Windows and short Unix habits is the same text.
+    for (const char* alias : {"-h", "-?", "/?", "/H", "/h", "/HELP", "/Help"}) {
+        const program_run asked = run_program({msgveil_program(), alias});
+        EXPECT_EQ(asked.status, 0) << alias;
+        EXPECT_EQ(asked.output, help.output) << alias;
+        EXPECT_EQ(asked.error_output, "") << alias;
+    }
 }
 
 TEST(help_and_version, anything_else_keeps_its_usual_meaning)
@@ -57,8 +65,10 @@ TEST(help_and_version, anything_else_keeps_its_usual_meaning)
     };
     const std::string usage_line = "msgveil: usage: msgveil /PUBLIC|/PRIVATE <message area path>\n";
     const argument_case cases[] = {
-        {{"-h"}, usage_line},
+        {{"-H"}, usage_line},
         {{"--HELP"}, usage_line},
+        {{"/HELPME"}, usage_line},
+        {{"/?", "/tmp"}, "msgveil: /?: not a mode keyword: use /PUBLIC or /PRIVATE\n"},
         {{"--versions"}, usage_line},
         // With an area after it, the word is taken as a mode keyword.
         {{"--help", "/tmp"}, "msgveil: --help: not a mode keyword: use /PUBLIC or /PRIVATE\n"},

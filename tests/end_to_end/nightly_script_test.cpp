@@ -1,6 +1,7 @@
 // The nightly script that the README and the manual page show, taken from
 // the documents as they stand and run against one missing and one good area:
-// the log must name the failure with its real status.
+// the log must name the failure with its real status, and the script end
+// with it.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -80,7 +81,10 @@ bool replace_all(std::string* text, const std::string& from, const std::string& 
 
 }  // namespace
 
-TEST(nightly_script, the_documented_script_logs_the_real_status_of_a_failure)
+// Run as cron runs it: an environment of PATH=/usr/bin:/bin and HOME alone,
+// msgveil installed where make install puts it (here a folder of the
+// test's, named in the script in place of /usr/local/bin).
+TEST(nightly_script, the_documented_script_works_under_cron_and_ends_with_the_failure)
 {
     struct script_case {
         const char* document;
@@ -100,31 +104,30 @@ TEST(nightly_script, the_documented_script_logs_the_real_status_of_a_failure)
             const file_bytes bytes = record_run(5, 0, PRIVACY_PUBLIC);
             write_file(staff + "/MESSAGE.CTL", bytes);
             const std::string log = board.path() + "/msgveil.log";
-
-            std::string script = document.script;
-            ASSERT_TRUE(replace_all(&script, "/var/log/msgveil.log", log));
-            ASSERT_TRUE(replace_all(&script, "/bbs/msgs/", board.path() + "/"));
-            const std::string script_path = board.path() + "/nightly";
-            std::ofstream(script_path) << script;
-            // msgveil found on the PATH, as once installed.
             const std::string bin = board.path() + "/bin";
             ASSERT_EQ(::mkdir(bin.c_str(), 0700), 0);
             ASSERT_EQ(::symlink(msgveil_program().c_str(), (bin + "/msgveil").c_str()), 0);
 
-            const program_run run =
-                run_program({"/usr/bin/env", "PATH=" + bin + ":/usr/bin:/bin", shell, script_path});
-            EXPECT_EQ(run.status, 0) << run.error_output;
+            std::string script = document.script;
+            ASSERT_TRUE(replace_all(&script, "/var/log/msgveil.log", log));
+            ASSERT_TRUE(replace_all(&script, "/bbs/msgs/", board.path() + "/"));
+            ASSERT_TRUE(replace_all(&script, "/usr/local/bin", bin)) << "msgveil is not found";
+            const std::string script_path = board.path() + "/nightly";
+            std::ofstream(script_path) << script;
+
+            const program_run run = run_program({"/usr/bin/env", "-i", "PATH=/usr/bin:/bin",
+                                                 "HOME=" + board.path(), shell, script_path});
+            EXPECT_EQ(run.status, 1) << run.error_output;
             const std::string logged = text_of(log);
             const std::string sysop = board.path() + "/sysop";
             EXPECT_NE(
                 logged.find("msgveil: " + sysop + "/MESSAGE.CTL: No such file or directory\n"),
                 std::string::npos)
                 << logged;
-            EXPECT_NE(logged.find(": " + sysop + ": msgveil ended with status 1\n"),
-                      std::string::npos)
-                << logged;
+            EXPECT_NE(logged.find(": msgveil ended with status 1\n"), std::string::npos) << logged;
             // The good area is converted and nothing is said of it.
             EXPECT_EQ(logged.find(staff), std::string::npos) << logged;
+            EXPECT_EQ(logged.find("not found"), std::string::npos) << logged;
             EXPECT_TRUE(read_file(staff + "/MESSAGE.CTL") == converted(bytes, PRIVACY_PRIVATE));
         }
     }

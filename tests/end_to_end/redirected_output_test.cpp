@@ -117,16 +117,12 @@ TEST(closed_descriptors, never_become_the_control_file)
     (void)read_all(without_error.error_reader);
     EXPECT_TRUE(read_file(full.control_path()) == expected) << "standard error closed";
 
-    // Standard output closed: a stop signal during the reading error's
-    // pause, and then the final screen.
+    // Standard output closed: the failure line, and then the final screen.
     ASSERT_TRUE(make_first_page_real(full, before));
     spawned_run without_output =
         spawn_msgveil({"/PUBLIC", full.path()}, [] { (void)::close(STDOUT_FILENO); });
-    char first = 0;
-    ASSERT_EQ(::read(without_output.error_reader, &first, 1), 1) << "no failure line";
-    ASSERT_EQ(::kill(without_output.program.pid, SIGTERM), 0);
-    EXPECT_EQ(status_of(without_output), 128 + SIGTERM);
-    EXPECT_EQ(first + read_all(without_output.error_reader),
+    EXPECT_EQ(status_of(without_output), 2);
+    EXPECT_EQ(read_all(without_output.error_reader),
               "msgveil: " + full.control_path() + ": record 32: No space left on device\n");
     EXPECT_TRUE(read_file(full.control_path()) == expected) << "standard output closed";
 }
@@ -196,5 +192,55 @@ TEST(failure_line, shows_control_bytes_escaped)
         const program_run run = run_program(entry.arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.error_output, entry.error_line);
+    }
+}
+
+// With no terminal to show them, the failures' siren and reading pause would
+// only hold up a script: the run never sleeps. Seen in the system calls, so
+// that nothing here hangs on time: a run of every kind of failure, traced.
+TEST(no_one_watching, a_failing_run_without_a_terminal_never_waits)
+{
+    if (run_program({"strace", "-V"}).status != 0) {
+        GTEST_SKIP() << "strace is not installed";
+    }
+    const area_directory area;
+    const full_file_system full(area);
+    struct failing_run {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+    };
+    std::vector<failing_run> runs{
+        {"usage", {}, 1},
+        {"bad mode", {"/PUB", area.path()}, 1},
+        {"open failed", {"/PUBLIC", area.path() + "/gone"}, 1},
+        {"several open failures", {"/PUBLIC", area.path() + "/gone", area.path() + "/lost"}, 1}};
+    if (full.unavailable.empty()) {
+        runs.push_back({"store failed", {"/PUBLIC", full.path()}, 2});
+        runs.push_back({"store failed among others", {"/PUBLIC", full.path(), area.path()}, 2});
+    }
+    const std::string trace = area.path() + "/trace";
+    for (const failing_run& run : runs) {
+        // The leak checker cannot stop a traced process's threads.
+        std::vector<std::string> arguments{"/usr/bin/env",
+                                           "ASAN_OPTIONS=detect_leaks=0",
+                                           "strace",
+                                           "-f",
+                                           "-qq",
+                                           "-e",
+                                           "trace=nanosleep,clock_nanosleep",
+                                           "-e",
+                                           "signal=none",
+                                           "-o",
+                                           trace,
+                                           msgveil_program()};
+        arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+        const program_run traced = run_program(arguments);
+        EXPECT_EQ(traced.status, run.status) << run.name << ": " << traced.error_output;
+        const file_bytes calls = read_file(trace);
+        EXPECT_TRUE(calls.empty()) << run.name << ": " << std::string(calls.begin(), calls.end());
+    }
+    if (!full.unavailable.empty()) {
+        GTEST_SKIP() << "only the open failures: " << full.unavailable;
     }
 }

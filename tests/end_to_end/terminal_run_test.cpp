@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "area_fixture.h"
@@ -184,7 +189,8 @@ TEST(terminal_run, converts_the_area_and_leaves_only_the_banner)
 TEST(terminal_run, a_notice_that_ends_the_run_stays_under_the_banner_with_status_1)
 {
     const area_directory area;
-    const std::string missing = area.path() + "/gone";
+    // Shown as typed: "//m" is no colour, "//S" loses no letter.
+    const std::string missing = area.path() + "//msgs//Server/gone";
     const notice_case cases[] = {
         {"usage",
          "",
@@ -222,10 +228,11 @@ TEST(terminal_run, a_notice_that_ends_the_run_stays_under_the_banner_with_status
     }
 }
 
-// The one test that waits out the reading error's pause: a real write
-// error, on a full file system. The area is reached through a name with a
-// markup code in it, which the notice shows as typed.
-TEST(terminal_run, a_failing_write_shows_the_reading_error_for_its_pause_then_ends_with_status_2)
+// The one test that waits out the conversion error's pause: a real write
+// error, on a full file system, which the notice names as such. The area is
+// reached through a name with a markup code in it, which the notice shows
+// as typed.
+TEST(terminal_run, a_failing_write_shows_the_writing_error_for_its_pause_then_ends_with_status_2)
 {
     const area_directory area;
     const full_file_system full(area);
@@ -241,7 +248,7 @@ TEST(terminal_run, a_failing_write_shows_the_reading_error_for_its_pause_then_en
         30));
     const pane_picture during = pane_of(session);
     expect_notice_frame(during);
-    EXPECT_TRUE(shows_in_row(during, 17, "Msg Veiling Error While Reading", YELLOW_ON_RED));
+    EXPECT_TRUE(shows_in_row(during, 17, "Msg Veiling Error While Writing", YELLOW_ON_RED));
     EXPECT_TRUE(shows_in_row(during, 18, typed_path, WHITE_ON_RED));
     EXPECT_TRUE(shows_in_row(during, 10, "Message # ", WHITE_ON_BLUE));
     EXPECT_TRUE(shows_in_row(during, 10, "0", YELLOW_ON_BLUE));
@@ -395,4 +402,90 @@ TEST(terminal_run, the_reason_of_a_failure_stands_on_its_own_line_below_the_pict
         EXPECT_TRUE(rows_are_blank(pane, 27, 30));
         expect_terminal_given_back(session, "stty");
     }
+}
+
+// The progress line shows the record's number as the file holds it, 0 to
+// 65535, never a negative one: numbers of one, two, three and five digits in
+// turn, two in five above 32767, sampled in a run stopped for each sample so
+// that the pane holds still while it is read. What each line holds,
+// whatever came before it, the front-end test of the status window shows
+// cell by cell; a frame that the frame keeper draws while the line is being
+// written may still mix two lines.
+TEST(terminal_run, the_progress_line_shows_message_numbers_from_0_to_65535)
+{
+    const area_directory area;
+    constexpr long record_count = 1000000;
+    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
+              0);
+    file_bytes bytes = read_file(area.control_path());
+    const std::uint16_t numbers[] = {65535, 7, 40000, 12, 313};
+    for (long at = 0; at < record_count; ++at) {
+        const std::uint16_t number = numbers[static_cast<std::size_t>(at) % std::size(numbers)];
+        bytes[static_cast<std::size_t>(at) * CTL_RECORD_SIZE + 1] = number & 0xFFu;
+        bytes[static_cast<std::size_t>(at) * CTL_RECORD_SIZE + 2] = number >> 8u;
+    }
+    write_file(area.control_path(), bytes);
+
+    tmux_session session(80, 25);
+    ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
+    ASSERT_TRUE(converting(session));
+    const int program = program_of(session);
+    int samples = 0;
+    for (; samples < 12 && program > 0 && ::kill(program, SIGSTOP) == 0; ++samples) {
+        // Stopped, the program sends nothing more: the pane settles.
+        std::string last;
+        (void)eventually(
+            [&] {
+                const std::string now = session.capture();
+                const bool still = now == last;
+                last = now;
+                return still;
+            },
+            10, std::chrono::milliseconds(50));
+        (void)::kill(program, SIGCONT);
+        const std::string row = row_text(read_pane_picture(last, 80, 25), 10);
+        if (row_text(read_pane_picture(last, 80, 25), 7).find("Using") != std::string::npos) {
+            break;  // the run is over: the banner stands there
+        }
+        const std::string line = row.substr(STATUS_LEFT - 1, STATUS_RIGHT - STATUS_LEFT + 1);
+        EXPECT_EQ(line.find('-'), std::string::npos) << "'" << line << "'";
+        const std::size_t digits = line.find_first_of("0123456789");
+        ASSERT_NE(digits, std::string::npos) << "'" << line << "'";
+        EXPECT_LE(std::stol(line.substr(digits)), 65535) << "'" << line << "'";
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    EXPECT_GT(samples, 0);
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+}
+
+// Several areas, one missing: its notice shows, goes after its pause, and
+// the next area has a status window of its own; at the end the banner
+// stands alone and the status is the missing area's.
+TEST(terminal_run, of_several_areas_a_failed_one_shows_its_notice_and_the_run_goes_on)
+{
+    const area_directory board;
+    const std::string gone = board.path() + "/gone";
+    const std::string good = board.path() + "/good";
+    ASSERT_EQ(::mkdir(good.c_str(), 0700), 0);
+    const file_bytes bytes = record_run(1000, 0, PRIVACY_PRIVATE);
+    write_file(good + "/MESSAGE.CTL", bytes);
+    tmux_session session(80, 25);
+    ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(gone) + " " + shell_quoted(good)));
+    ASSERT_TRUE(eventually(
+        [&] { return row_text(pane_of(session), 17).find("Unable To Open") != std::string::npos; },
+        30));
+    const pane_picture during = pane_of(session);
+    expect_notice_frame(during);
+    EXPECT_TRUE(shows_in_row(during, 18, gone + "/MESSAGE.CTL", WHITE_ON_RED));
+    EXPECT_TRUE(shows_in_row(during, 9, "PUBLIC Messages", YELLOW_ON_BLUE));
+
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "1\n");
+    const pane_picture pane = pane_of(session);
+    expect_ending(session, pane);
+    EXPECT_TRUE(rows_are_blank(pane, 13, 25)) << "the notice went after its pause";
+    EXPECT_EQ(session.read_file("stderr"),
+              "msgveil: " + gone + "/MESSAGE.CTL: No such file or directory\n");
+    EXPECT_TRUE(read_file(good + "/MESSAGE.CTL") == converted(bytes, PRIVACY_PUBLIC));
 }

@@ -267,11 +267,11 @@ TEST(convert_area, the_status_window_names_the_mode_and_shows_the_number_in_yell
     EXPECT_EQ(status_row(ending, 2), "");
     EXPECT_EQ(status_row(ending, 3), "Converting All Messages To");
     EXPECT_EQ(status_row(ending, 4), "PRIVATE Messages");
-    EXPECT_EQ(status_row(ending, 5), "Message # -25536");
+    EXPECT_EQ(status_row(ending, 5), "Message # 40000");
     EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 6, "MSGVEIL"), 0x1F);
     EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 8, "Converting"), 0x1E);
     EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 10, "Message #"), 0x1F);
-    EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 10, "-25536"), 0x1E);
+    EXPECT_EQ(attribute_of_text(ending, STATUS_LEFT, STATUS_RIGHT, 10, "40000"), 0x1E);
 }
 
 namespace {

@@ -86,6 +86,19 @@ bool is_keyword(const std::string& argument)
     return false;
 }
 
+bool asks_for_help(const std::string& argument)
+{
+    const std::string upper = [&] {
+        std::string text = argument;
+        for (char& c : text) {
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        }
+        return text;
+    }();
+    return argument == "--help" || argument == "-h" || argument == "-?" || argument == "/?" ||
+           upper == "/H" || upper == "/HELP";
+}
+
 std::string lower_case(std::string name)
 {
     for (char& c : name) {
@@ -190,36 +203,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(::waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status));
     const int status = WEXITSTATUS(wait_status);
 
-    // --help and --version alone are answered without a look at any area.
-    if (arguments.size() == 2 && (arguments[1] == "--help" || arguments[1] == "--version")) {
+    // --help (or another way of asking for it) and --version alone are
+    // answered without a look at any area.
+    if (arguments.size() == 2 && (asks_for_help(arguments[1]) || arguments[1] == "--version")) {
         require(status == 0 && opened.empty());
         return 0;
     }
-    const bool refused_before_open =
-        arguments.size() < 3 || !is_keyword(arguments[1]) || arguments[2].size() > area_path_limit;
-    if (refused_before_open) {
+    if (arguments.size() < 3 || !is_keyword(arguments[1])) {
+        require(status == 1 && opened.empty());
+        return 0;
+    }
+    // Every area after the keyword, in order: one too long is refused
+    // before anything is opened for it; the others open their control file
+    // (or its other spellings in the same folder) and nothing else.
+    std::vector<std::string> control_paths;
+    for (std::size_t at = 2; at < arguments.size(); ++at) {
+        const std::string& area = arguments[at];
+        if (area.size() <= area_path_limit) {
+            control_paths.push_back(area + (!area.empty() && area.back() == '/' ? "" : "/") +
+                                    "MESSAGE.CTL");
+        }
+    }
+    if (control_paths.empty()) {
         require(status == 1 && opened.empty());
         return 0;
     }
     require(status == 0 || status == 1 || status == 2);
-    const std::string& area = arguments[2];
-    const std::string control_path =
-        area + (!area.empty() && area.back() == '/' ? "" : "/") + "MESSAGE.CTL";
-    const std::string folder = control_path.substr(0, control_path.size() - 11);
+    require(control_paths.size() == arguments.size() - 2 || status != 0);
+    std::size_t next_area = 0;
+    std::string folder;
     std::size_t line_start = 0;
-    for (int line = 0; line_start < opened.size(); ++line) {
+    for (; line_start < opened.size();) {
         const std::size_t line_end = opened.find('\0', line_start);
         const std::string path = opened.substr(line_start, line_end - line_start);
-        if (line == 0) {
-            require(path == control_path);
+        if (next_area < control_paths.size() && path == control_paths[next_area]) {
+            folder = path.substr(0, path.size() - 11);
+            ++next_area;
         } else {
             // Another spelling of the same name, in the same folder.
-            require(path.size() == control_path.size() &&
+            require(next_area > 0 && path.size() == control_paths[next_area - 1].size() &&
                     path.compare(0, folder.size(), folder) == 0 &&
                     lower_case(path.substr(folder.size())) == "message.ctl");
         }
         line_start = line_end + 1;
     }
-    require(!opened.empty());
+    require(next_area == control_paths.size());
     return 0;
 }
