@@ -11,6 +11,9 @@ struct console_backend {
     virtual void screen_changed() = 0;
     // Bring whatever shows the screen up to date now.
     virtual void flush() = 0;
+    // Whether a change made now would be shown now (console_frame_wanted).
+    // Unless a backend knows better, every change may be.
+    virtual bool frame_wanted() { return true; }
     virtual void bell() = 0;
     virtual void sound(unsigned hertz) = 0;
     virtual void nosound() = 0;
@@ -28,6 +31,7 @@ struct console_backend {
 struct silent_backend : console_backend {
     void screen_changed() override {}
     void flush() override {}
+    bool frame_wanted() override { return false; }
     void bell() override {}
     void sound(unsigned) override {}
     void nosound() override {}

@@ -45,6 +45,16 @@ TEXTWIN_API void console_flush(void);
 // one watches the screen while the program runs. Starts the console.
 TEXTWIN_API int console_output_is_plain_text(void);
 
+// For a program that counts fast (a record number a million times a second):
+// nonzero when a change of the screen made now would be shown now, because its
+// frame's time has come or a change held back waits for one; 0 when it
+// would only be marked, and always when nothing shows the screen while the
+// program runs (output to a file or pipe: only the final screen is written).
+// Such a program may write its count only when this says so, and once more
+// when it stops counting: every frame then shows the count of its moment.
+// Cheap enough to ask at every step: the clock is read only now and then.
+TEXTWIN_API int console_frame_wanted(void);
+
 enum console_event_kind { EVENT_BELL, EVENT_SOUND, EVENT_NOSOUND, EVENT_DELAY };
 typedef enum console_event_kind console_event_kind;
 

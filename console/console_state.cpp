@@ -103,6 +103,11 @@ int console_output_is_plain_text(void)
     return textwin::console().backend == &textwin::plain_text_backend() ? 1 : 0;
 }
 
+int console_frame_wanted()
+{
+    return textwin::console().backend->frame_wanted() ? 1 : 0;
+}
+
 namespace textwin {
 
 void blank_cells(console_state& state, int left, int top, int right, int bottom,

@@ -33,6 +33,8 @@ public:
             ask();
         }
     }
+    // A change held back waits for the keeper's frame.
+    bool holds_back() const { return asked_.load(std::memory_order_relaxed); }
     // Whoever draws holds this lock, and calls frame_drawn under it before
     // reading the screen, so that a change made meanwhile asks again.
     std::mutex& drawing() { return drawing_; }

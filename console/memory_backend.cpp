@@ -16,6 +16,8 @@ std::vector<console_event>& recorded_events()
 struct recording_backend final : console_backend {
     void screen_changed() override {}
     void flush() override {}
+    // It shows nothing: a program's count needs writing only when it stops.
+    bool frame_wanted() override { return false; }
     void bell() override { recorded_events().push_back({EVENT_BELL, 0}); }
     void sound(unsigned hertz) override { recorded_events().push_back({EVENT_SOUND, hertz}); }
     void nosound() override { recorded_events().push_back({EVENT_NOSOUND, 0}); }

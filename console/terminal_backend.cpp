@@ -47,6 +47,20 @@ public:
 
     void flush() override { draw(coarse_milliseconds()); }
 
+    bool frame_wanted() override
+    {
+        if (keeper_.holds_back()) {
+            return true;
+        }
+        std::int64_t now = 0;
+        if (!change_wants_frame(throttle_, coarse_milliseconds, now)) {
+            return false;
+        }
+        // The change that follows looks at the clock again and draws.
+        throttle_.changes_to_look = 1;
+        return true;
+    }
+
     void bell() override { (void)write_to_output("\a"); }
 
     void sound(unsigned hertz) override
