@@ -38,7 +38,10 @@ public:
     void screen_changed() override
     {
         std::int64_t now = 0;
-        if (change_wants_frame(throttle_, coarse_milliseconds, now)) {
+        if (draw_next_change_) {
+            draw_next_change_ = false;
+            draw(coarse_milliseconds());
+        } else if (change_wants_frame(throttle_, coarse_milliseconds, now)) {
             draw(now);
         } else {
             keeper_.note_held_back();
@@ -47,18 +50,18 @@ public:
 
     void flush() override { draw(coarse_milliseconds()); }
 
+    // Asked as often as a change, it looks at the clock as seldom. A change
+    // held back that waits for the keeper's frame is drawn with the
+    // program's next count instead, at once.
     bool frame_wanted() override
     {
-        if (keeper_.holds_back()) {
-            return true;
-        }
-        std::int64_t now = 0;
-        if (!change_wants_frame(throttle_, coarse_milliseconds, now)) {
+        if (--throttle_.changes_to_look != 0) {
             return false;
         }
-        // The change that follows looks at the clock again and draws.
-        throttle_.changes_to_look = 1;
-        return true;
+        const std::int64_t now = coarse_milliseconds();
+        note_clock_look(throttle_, now);
+        draw_next_change_ = frame_due(throttle_, now) || keeper_.holds_back();
+        return draw_next_change_;
     }
 
     void bell() override { (void)write_to_output("\a"); }
@@ -155,6 +158,8 @@ private:
     frame_keeper keeper_{draw_held_back};
     std::string frame_;
     std::string farewell_;
+    // The program was told that its next change is drawn now.
+    bool draw_next_change_ = false;
     bool bell_armed_ = true;
     bool finished_ = false;
 };

@@ -4,7 +4,7 @@
 //   draw_windows SCENE DIRECTORY
 //
 // SCENE is one of: windows, hidden_cursor, wait, defer, crash, overflow,
-// throttle, goes_away, siren, plain. Files in DIRECTORY: `screen` (the console's
+// throttle, count_when_wanted, goes_away, siren, plain. Files in DIRECTORY: `screen` (the console's
 // screen as it should look, written once the picture is complete) and
 // `ready` (the process id, written when the program waits for a signal),
 // `input_waiting` (written by the waiting program once typed keys are queued);
@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,29 @@ void draw_progress(int count)
     }
 }
 
+// A count too fast for the terminal, written only when a frame wants it and
+// once more at its end; `wanted` says how often a frame wanted it.
+void draw_count_when_wanted()
+{
+    clrscr();
+    win_create(&status_window, 20, 8, 60, 12, BLUE, WHITE, BORDER_DOUBLE, SHADOW_NONE);
+    win_show(&status_window);
+    const auto start = std::chrono::steady_clock::now();
+    long wanted = 0;
+    long count = 0;
+    // Long enough for a few frames on a machine of any speed.
+    while (count < 1'000'000 ||
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100)) {
+        ++count;
+        if (console_frame_wanted() != 0) {
+            ++wanted;
+            win_printf(&status_window, WIN_PAD, 2, -1, -1, " Converting message %ld", count);
+        }
+    }
+    win_printf(&status_window, WIN_PAD, 2, -1, -1, " Converting message %ld", count);
+    write_whole_file("wanted", std::to_string(wanted) + " " + std::to_string(count) + "\n");
+}
+
 void draw_plain()
 {
     clrscr();
@@ -233,6 +257,12 @@ int main(int argc, char** argv)
     if (scene == "throttle") {
         _setcursortype(_NOCURSOR);
         draw_progress(100'000);
+        record_screen(false);
+        return 0;
+    }
+    if (scene == "count_when_wanted") {
+        _setcursortype(_NOCURSOR);
+        draw_count_when_wanted();
         record_screen(false);
         return 0;
     }

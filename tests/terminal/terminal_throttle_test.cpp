@@ -2,6 +2,8 @@
 // a few frames, and the last one is never lost.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "pane_checks.h"
 
 TEST(terminal_throttle, one_row_written_often_sends_little_and_ends_right)
@@ -11,4 +13,22 @@ TEST(terminal_throttle, one_row_written_often_sends_little_and_ends_right)
     EXPECT_NE(sent.find("Converting message "), std::string::npos);
     EXPECT_LT(sent.size(), 64U * 1024U);
     expect_pane_shows(session, read_recorded_screen(session.read_file("screen")), 80, 25, true);
+}
+
+// A program that writes its count only when the console wants a frame: a few
+// frames while it counts, each with the count of its moment drawn right
+// after it was written, and the last count at the end.
+TEST(terminal_throttle, a_count_written_only_when_a_frame_is_wanted_ends_right)
+{
+    tmux_session session(80, 25);
+    const std::string sent = run_keeping_output(session, "count_when_wanted");
+    EXPECT_NE(sent.find("Converting message "), std::string::npos);
+    EXPECT_LT(sent.size(), 64U * 1024U);
+    expect_pane_shows(session, read_recorded_screen(session.read_file("screen")), 80, 25, true);
+    long wanted = 0;
+    long count = 0;
+    ASSERT_EQ(std::sscanf(session.read_file("wanted").c_str(), "%ld %ld", &wanted, &count), 2);
+    // Some frames, some sixty a second at most, out of a million steps.
+    EXPECT_GE(wanted, 1);
+    EXPECT_LT(wanted, count / 1000);
 }
