@@ -2,7 +2,8 @@
 // a few frames, and the last one is never lost.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "pane_checks.h"
 
@@ -25,9 +26,10 @@ TEST(terminal_throttle, a_count_written_only_when_a_frame_is_wanted_ends_right)
     EXPECT_NE(sent.find("Converting message "), std::string::npos);
     EXPECT_LT(sent.size(), 64U * 1024U);
     expect_pane_shows(session, read_recorded_screen(session.read_file("screen")), 80, 25, true);
-    long wanted = 0;
-    long count = 0;
-    ASSERT_EQ(std::sscanf(session.read_file("wanted").c_str(), "%ld %ld", &wanted, &count), 2);
+    const std::string counts = session.read_file("wanted");
+    char* end = nullptr;
+    const long wanted = std::strtol(counts.c_str(), &end, 10);
+    const long count = std::strtol(end, nullptr, 10);
     // Some frames, some sixty a second at most, out of a million steps.
     EXPECT_GE(wanted, 1);
     EXPECT_LT(wanted, count / 1000);
