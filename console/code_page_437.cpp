@@ -143,4 +143,41 @@ void append_glyph(std::string& out, unsigned char character, bool utf8)
     }
 }
 
+char latin1_or_stand_in(unsigned char character)
+{
+    const char16_t point = code_points[character];
+    if (character >= 128 && point >= 0xA0 && point <= 0xFF && !is_blank_character(character)) {
+        return static_cast<char>(point);
+    }
+    return ascii_stand_in(character);
+}
+
+void append_glyph(std::string& out, unsigned char character, glyph_encoding encoding)
+{
+    switch (encoding) {
+    case glyph_encoding::utf8:
+        out += utf8_glyph(character);
+        return;
+    case glyph_encoding::latin1:
+        out += latin1_or_stand_in(character);
+        return;
+    case glyph_encoding::ascii:
+        break;
+    }
+    out += ascii_stand_in(character);
+}
+
+int code_page_437_character(char32_t code_point)
+{
+    if (code_point < 0x80) {
+        return -1;
+    }
+    for (std::size_t character = 128; character < code_points.size(); ++character) {
+        if (code_points[character] == code_point) {
+            return static_cast<int>(character);
+        }
+    }
+    return -1;
+}
+
 }  // namespace textwin

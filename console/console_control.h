@@ -104,6 +104,12 @@ TEXTWIN_API void console_give_back_terminal(void);
 // off, and the whole picture drawn at the next frame.
 TEXTWIN_API void console_take_terminal_again(void);
 
+// Ctrl-C breaks the program at any time, as on DOS (SIGINT: the program's
+// handler, or the terminal given back and the process ended). A program
+// that takes Ctrl-C as a key calls this with 1: from then on Ctrl-C reaches
+// getch as 3 and raises nothing; with 0 it breaks again.
+TEXTWIN_API void console_ctrl_c_as_key(int as_key);
+
 // The error (an errno value) of the first write of the console's output
 // that failed (a reader gone, a full disk, a file size limit), or 0; for a
 // program to report once the console has finished.

@@ -5,13 +5,18 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <span>
 
 #include "console/console.h"
 #include "console/console_control.h"
 #include "console/key_decoder.h"
 #include "console/terminal_platform.h"
+#include "console/typed_keys.h"
 
 namespace textwin {
 
@@ -21,9 +26,14 @@ namespace {
 // Escape with nothing after it for this long is the Escape key.
 constexpr int sequence_wait_milliseconds = 100;
 
+constexpr std::size_t input_room = 256;
+
 struct keyboard_state {
-    // Bytes read but not yet decoded.
-    std::array<unsigned char, 64> input{};
+    // Bytes read but not yet decoded, and which of them began a read: a
+    // terminal sends each key's bytes at once, so an Escape that begins a
+    // read is a key of its own, not the rest of the bytes before it.
+    std::array<unsigned char, input_room> input{};
+    std::array<bool, input_room> begins_read{};
     std::size_t input_length = 0;
     // Codes decoded but not yet delivered (an extended key's scan code).
     std::array<unsigned char, 2> codes{};
@@ -33,11 +43,12 @@ struct keyboard_state {
 };
 
 keyboard_state keyboard;
+bool interrupt_as_key = false;
 
 // Raw input for as long as the object lives.
 class key_mode {
 public:
-    key_mode() : keys_(enter_key_mode()) {}
+    key_mode() : keys_(enter()) {}
     ~key_mode() { leave_key_mode(); }
     key_mode(const key_mode&) = delete;
     key_mode& operator=(const key_mode&) = delete;
@@ -51,7 +62,7 @@ public:
         if (code == 0) {
             return 0;
         }
-        if (code == keys_.interrupt) {
+        if (code == keys_.interrupt && !interrupt_as_key) {
             signal = SIGINT;
         } else if (code == keys_.quit) {
             signal = SIGQUIT;
@@ -62,7 +73,7 @@ public:
         }
         leave_key_mode();
         (void)std::raise(signal);
-        keys_ = enter_key_mode();
+        keys_ = enter();
         return signal;
     }
 
@@ -71,18 +82,27 @@ public:
     void renew()
     {
         leave_key_mode();
-        keys_ = enter_key_mode();
+        keys_ = enter();
     }
 
 private:
+    // The console's own settings on the terminal give raw keys already, and
+    // leave the signal keys to the terminal.
+    static signal_keys enter()
+    {
+        return terminal_settings_cover_input() ? signal_keys{0, 0, 0} : enter_key_mode();
+    }
+
     signal_keys keys_;
 };
 
 void drop_input(std::size_t count)
 {
-    std::copy(keyboard.input.begin() + static_cast<std::ptrdiff_t>(count),
-              keyboard.input.begin() + static_cast<std::ptrdiff_t>(keyboard.input_length),
-              keyboard.input.begin());
+    const auto from = static_cast<std::ptrdiff_t>(count);
+    const auto end = static_cast<std::ptrdiff_t>(keyboard.input_length);
+    std::copy(keyboard.input.begin() + from, keyboard.input.begin() + end, keyboard.input.begin());
+    std::copy(keyboard.begins_read.begin() + from, keyboard.begins_read.begin() + end,
+              keyboard.begins_read.begin());
     keyboard.input_length -= count;
 }
 
@@ -107,8 +127,38 @@ bool read_more()
     if (got <= 0) {
         return false;
     }
+    std::fill_n(keyboard.begins_read.begin() + static_cast<std::ptrdiff_t>(keyboard.input_length),
+                got, false);
+    keyboard.begins_read[keyboard.input_length] = true;
     keyboard.input_length += static_cast<std::size_t>(got);
     return true;
+}
+
+// The bytes that may belong to the first key: up to an Escape that began a
+// later read.
+std::size_t first_key_bytes()
+{
+    for (std::size_t at = 1; at < keyboard.input_length; ++at) {
+        if (keyboard.begins_read[at] && keyboard.input[at] == 27) {
+            return at;
+        }
+    }
+    return keyboard.input_length;
+}
+
+// The terminal the keys come from, as the environment names it.
+const key_source& terminal_key_source()
+{
+    static const key_source source = [] {
+        key_source found;
+        found.charset = locale_uses_utf8()     ? key_charset::utf8
+                        : locale_uses_latin1() ? key_charset::latin1
+                                               : key_charset::bytes;
+        const char* term = std::getenv("TERM");
+        found.linux_console = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+        return found;
+    }();
+    return source;
 }
 
 // Moves the first key of the byte buffer to the codes. True when a key is
@@ -117,11 +167,16 @@ bool read_more()
 bool decode_buffered(bool complete)
 {
     while (keyboard.input_length > 0) {
-        const std::span<const unsigned char> bytes(keyboard.input.data(), keyboard.input_length);
+        const std::size_t length = first_key_bytes();
+        const std::span<const unsigned char> bytes(keyboard.input.data(), length);
         decoded_key key{};
         if (standard_input_is_terminal()) {
-            // A full buffer holds no sequence that is still to come.
-            key = decode_key(bytes, complete || keyboard.input_length == keyboard.input.size());
+            // A full buffer, or a key after them, leaves no sequence still to
+            // come.
+            key = decode_key(bytes,
+                             complete || length < keyboard.input_length ||
+                                 keyboard.input_length == keyboard.input.size(),
+                             terminal_key_source());
         } else {
             key = {1, 1, {bytes[0], 0}};
         }
@@ -187,6 +242,35 @@ bool wait_for_key(key_mode& mode)
 
 }  // namespace
 
+void wait_taking_keys(unsigned milliseconds, void (*on_wake)())
+{
+    const auto now = [] {
+        timespec time{};
+        (void)::clock_gettime(CLOCK_MONOTONIC, &time);
+        return std::int64_t{time.tv_sec} * 1000 + time.tv_nsec / 1'000'000;
+    };
+    const std::int64_t deadline = now() + milliseconds;
+    for (;;) {
+        const std::int64_t left = deadline - now();
+        if (left <= 0 || console_stop_signal() != 0) {
+            return;
+        }
+        // With no room, or no terminal left to read, the keys wait in it.
+        if (keyboard.input_length == keyboard.input.size()) {
+            wait_milliseconds(static_cast<unsigned>(left), on_wake);
+            return;
+        }
+        const int ready = wait_for_input(static_cast<int>(left));
+        if (ready < 0 && on_wake != nullptr) {
+            on_wake();
+        } else if (ready > 0 && !read_more()) {
+            wait_milliseconds(static_cast<unsigned>(std::max<std::int64_t>(deadline - now(), 0)),
+                              on_wake);
+            return;
+        }
+    }
+}
+
 }  // namespace textwin
 
 using namespace textwin;
@@ -225,7 +309,7 @@ int kbhit()
     if (keyboard.pushed_back != EOF || has_codes()) {
         return 1;
     }
-    if (keyboard.input_length == 0) {
+    if (keyboard.input_length < keyboard.input.size()) {
         const key_mode mode;
         if (wait_for_input(0) == 1) {
             (void)read_more();
@@ -279,4 +363,10 @@ char* cgets(char* buffer)
     text[length] = '\0';
     buffer[1] = static_cast<char>(length);
     return text;
+}
+
+void console_ctrl_c_as_key(int as_key)
+{
+    interrupt_as_key = as_key != 0;
+    deliver_interrupt_key(interrupt_as_key);
 }

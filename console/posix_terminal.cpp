@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "console/console_control.h"
 #include "console/terminal_platform.h"
@@ -37,6 +38,8 @@ volatile std::sig_atomic_t first_output_error = 0;
 volatile std::sig_atomic_t settings_borrowed = 0;
 termios settings_found{};
 termios settings_wanted{};
+volatile std::sig_atomic_t interrupt_as_key = 0;
+cc_t interrupt_key_found = 0;
 
 // Once a stop signal is noted, every write left (the last picture, the
 // farewell, a line on standard error) ends by a deadline shared by all, on
@@ -181,19 +184,34 @@ bool standard_output_is_drawing_terminal()
     return ::isatty(STDOUT_FILENO) == 1 && (term == nullptr || std::strcmp(term, "dumb") != 0);
 }
 
-bool locale_uses_utf8()
+namespace {
+
+// Whether the character set of the locale the environment names is one of
+// the names; asked for without making the locale the program's own.
+bool users_codeset_is(std::initializer_list<const char*> names)
 {
-    // The locale the environment names, asked for without making it the
-    // program's own.
     const locale_t users = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (users == static_cast<locale_t>(nullptr)) {
         return false;
     }
     const char* codeset = ::nl_langinfo_l(CODESET, users);
-    const bool utf8 = codeset != nullptr &&
-                      (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    const bool found = codeset != nullptr &&
+                       std::any_of(names.begin(), names.end(),
+                                   [&](auto name) { return std::strcmp(codeset, name) == 0; });
     ::freelocale(users);
-    return utf8;
+    return found;
+}
+
+}  // namespace
+
+bool locale_uses_utf8()
+{
+    return users_codeset_is({"UTF-8", "utf8"});
+}
+
+bool locale_uses_latin1()
+{
+    return users_codeset_is({"ISO-8859-1", "ISO8859-1", "iso88591"});
 }
 
 terminal_size read_terminal_size()
@@ -237,16 +255,44 @@ void borrow_terminal_settings()
     bool known = settings_borrowed != 0;
     if (!known && ::tcgetattr(settings_descriptor, &settings) == 0) {
         settings_found = settings;
-        // No echo; no flow control, so that Ctrl-S cannot hold the program.
-        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-        settings.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        // Every byte as it was typed, at any time, as the DOS keyboard
+        // buffer kept it: no echo, no line editing, no translation of
+        // Enter, no flow control (Ctrl-S cannot hold the program). The
+        // signal keys stay the terminal's, so that Ctrl-C breaks the program
+        // whatever it is doing.
+        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+        settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+        settings.c_cc[VMIN] = 1;
+        settings.c_cc[VTIME] = 0;
+        interrupt_key_found = settings.c_cc[VINTR];
         settings_wanted = settings;
         known = true;
     }
+    settings_wanted.c_cc[VINTR] =
+        interrupt_as_key != 0 ? static_cast<cc_t>(_POSIX_VDISABLE) : interrupt_key_found;
     if (known && ::tcsetattr(settings_descriptor, TCSANOW, &settings_wanted) == 0) {
         settings_borrowed = 1;
     }
     (void)::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool terminal_settings_cover_input()
+{
+    if (settings_borrowed == 0) {
+        return false;
+    }
+    struct stat input {};
+    struct stat settings {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && ::fstat(settings_descriptor, &settings) == 0 &&
+           S_ISCHR(input.st_mode) && input.st_rdev == settings.st_rdev;
+}
+
+void deliver_interrupt_key(bool as_key)
+{
+    interrupt_as_key = as_key ? 1 : 0;
+    if (settings_borrowed != 0) {
+        borrow_terminal_settings();
+    }
 }
 
 void give_back_terminal_settings()

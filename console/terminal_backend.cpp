@@ -8,6 +8,7 @@
 #include "console/screen_view.h"
 #include "console/terminal_picture.h"
 #include "console/terminal_platform.h"
+#include "console/typed_keys.h"
 
 namespace textwin {
 
@@ -24,6 +25,7 @@ public:
         start_terminal_output();
         const terminal_size size = read_terminal_size();
         start_picture(picture_, size.columns, size.rows, locale_uses_utf8());
+        picture_.latin1 = locale_uses_latin1();
         frame_.reserve(frame_capacity);
         // Nothing drawn yet, so the farewell needs no screen (and the console
         // is still starting: it cannot be asked). The handlers are in place
@@ -89,7 +91,12 @@ public:
     void delay(unsigned milliseconds) override
     {
         flush();
-        wait_milliseconds(milliseconds, [] { console().backend->flush(); });
+        const auto on_wake = [] { console().backend->flush(); };
+        if (terminal_settings_cover_input()) {
+            wait_taking_keys(milliseconds, on_wake);
+        } else {
+            wait_milliseconds(milliseconds, on_wake);
+        }
     }
 
     void finish() override

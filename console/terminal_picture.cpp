@@ -49,7 +49,10 @@ void draw_cell(terminal_picture& picture, int x, int y, std::uint32_t cell, term
 {
     move_cursor(picture, x, y, out);
     append_color_change(out, pen, colors_of_attribute(static_cast<unsigned char>(cell & 0xFFu)));
-    append_glyph(out, static_cast<unsigned char>(cell >> 8u), picture.utf8);
+    append_glyph(out, static_cast<unsigned char>(cell >> 8u),
+                 picture.utf8     ? glyph_encoding::utf8
+                 : picture.latin1 ? glyph_encoding::latin1
+                                  : glyph_encoding::ascii);
     // In the last column the cursor stays where it is, not one further.
     picture.cursor_x = x < picture.columns ? x + 1 : 0;
 }

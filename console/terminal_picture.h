@@ -16,6 +16,8 @@ struct terminal_picture {
     int columns = 80;
     int rows = 24;
     bool utf8 = true;
+    // Without UTF-8: the terminal shows Latin-1, not only ASCII.
+    bool latin1 = false;
     // What each cell of the terminal shows, as the frame diff keeps it.
     shown_cells shown{};
     bool wrap_off = false;

@@ -15,6 +15,9 @@ struct terminal_size {
     int columns;
     int rows;
 };
+// Whether the user's locale has the Latin-1 character set.
+bool locale_uses_latin1();
+
 // The terminal's size; 80 x 24 when it does not tell.
 terminal_size read_terminal_size();
 
@@ -24,13 +27,19 @@ terminal_size read_terminal_size();
 // stop signal is noted.
 void start_terminal_output();
 
-// Echo and flow control off while the program runs (Ctrl-C still
-// interrupts, Ctrl-S holds nothing), when the process has the terminal in
-// the foreground; the settings found are kept. Giving them back discards
+// Raw input while the program runs: every byte as it is typed, no echo, no
+// line editing, no flow control (Ctrl-S holds nothing), but the interrupt,
+// quit and suspend keys still raise their signals; when the process has the terminal
+// in the foreground; the settings found are kept. Giving them back discards
 // the keys typed meanwhile. A process in the background leaves the settings
 // to the shell that owns the terminal then. Both async-signal-safe.
 void borrow_terminal_settings();
 void give_back_terminal_settings();
+// Whether the settings borrowed are in place on the terminal that standard
+// input is, so that its keys come raw already.
+bool terminal_settings_cover_input();
+// Ctrl-C as a key (3) instead of SIGINT, from now on.
+void deliver_interrupt_key(bool as_key);
 
 // What leaves the terminal usable when the process stops or ends by a
 // signal; kept for the signal handlers, which send it with

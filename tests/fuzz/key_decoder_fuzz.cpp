@@ -19,10 +19,10 @@ void check(bool holds)
     }
 }
 
-void check_one(std::span<const unsigned char> bytes)
+void check_one(std::span<const unsigned char> bytes, const key_source& source)
 {
-    const decoded_key waiting = decode_key(bytes, false);
-    const decoded_key complete = decode_key(bytes, true);
+    const decoded_key waiting = decode_key(bytes, false, source);
+    const decoded_key complete = decode_key(bytes, true, source);
     for (const decoded_key& key : {waiting, complete}) {
         check(key.consumed >= 0 && static_cast<std::size_t>(key.consumed) <= bytes.size());
         check(key.count >= 0 && key.count <= 2);
@@ -41,13 +41,19 @@ void check_one(std::span<const unsigned char> bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::span<const unsigned char> bytes(data, size);
-    // As the keyboard reads: key after key until every byte is taken.
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::span<const unsigned char> rest = bytes.subspan(at);
-        check_one(rest);
-        at += static_cast<std::size_t>(decode_key(rest, true).consumed);
+    // Every kind of terminal, as the keyboard reads: key after key until
+    // every byte is taken.
+    for (const key_charset charset : {key_charset::bytes, key_charset::utf8, key_charset::latin1}) {
+        for (const bool linux_console : {false, true}) {
+            const key_source source{charset, linux_console};
+            std::size_t at = 0;
+            while (at < bytes.size()) {
+                const std::span<const unsigned char> rest = bytes.subspan(at);
+                check_one(rest, source);
+                at += static_cast<std::size_t>(decode_key(rest, true, source).consumed);
+            }
+            check_one(bytes.first(0), source);
+        }
     }
-    check_one(bytes.first(0));
     return 0;
 }

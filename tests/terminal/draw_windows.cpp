@@ -67,12 +67,13 @@ void write_ready()
     write_whole_file("ready", std::to_string(getpid()) + "\n");
 }
 
-// Tells a test that keys it typed have reached the terminal's input queue,
-// so that a signal it sends next cannot overtake them.
+// Tells a test that keys it typed have reached the terminal's input queue
+// or the console's (which reads them during a delay), so that a signal it
+// sends next cannot overtake them.
 void note_waiting_input()
 {
     int waiting = 0;
-    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0 &&
+    if (((ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) || kbhit() != 0) &&
         !std::filesystem::exists(directory + "/input_waiting")) {
         write_whole_file("input_waiting", std::to_string(waiting) + "\n");
     }

@@ -4,9 +4,12 @@
 
 #include <signal.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
+#include "key_sequences.h"
 #include "pane_checks.h"
 
 namespace {
@@ -77,13 +80,52 @@ TEST(keyboard_input, typed_keys_arrive_as_dos_codes_and_are_not_echoed)
     expect_terminal_given_back(session, "stty");
 }
 
-// Raw input takes Ctrl-C as a byte; the console raises the signal itself,
-// so that it ends the program as it would at any other time, the terminal
-// given back first.
-TEST(keyboard_input, ctrl_c_while_waiting_ends_the_program_by_the_signal)
+// Every sequence of the decoder's table, sent by tmux as a terminal sends a
+// key (its bytes in one write), and then F1 to show that it has been read
+// (a key that begins with Escape, so that it cannot be the rest of one). Bytes that raise signals
+// are left to the signal tests.
+TEST(keyboard_input, every_terminal_sequence_arrives_as_its_dos_codes)
 {
     tmux_session session(80, 25);
     ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
+                              " 2>stderr\n" + keep_status("status") + report_and_stay));
+    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+    std::vector<key_case> cases = terminal_key_cases();
+    cases.insert(cases.end(), typed_character_cases().begin(), typed_character_cases().end());
+    for (const key_case& c : cases) {
+        if (c.bytes.find_first_of("\x03\x1a\x1cnq") != std::string::npos) {
+            continue;
+        }
+        std::vector<std::string> arguments = {"send-keys", "-H"};
+        std::string expected;
+        for (const char byte : c.bytes) {
+            arguments.push_back(std::to_string(static_cast<unsigned char>(byte)));
+        }
+        // send-keys -H takes hexadecimal.
+        for (std::size_t i = 2; i < arguments.size(); ++i) {
+            char hex[4];
+            (void)std::snprintf(hex, sizeof hex, "%02x", std::stoi(arguments[i]));
+            arguments[i] = hex;
+        }
+        for (const int code : c.codes) {
+            expected += std::to_string(code) + " ";
+        }
+        (void)session.tmux(arguments);
+        session.type_keys("F1");
+        EXPECT_TRUE(row_comes_to_show(session, 2, expected + "0 59"))
+            << c.what << ": row 2 shows " << pane_row(session, 2);
+        session.type_keys("n");
+        ASSERT_TRUE(row_comes_to_show(session, 2, ""));
+    }
+    session.type_keys("q");
+}
+
+// Ctrl-C ends the program by its signal, the terminal given back first.
+TEST(keyboard_input, ctrl_c_while_waiting_ends_the_program_by_the_signal)
+{
+    tmux_session session(80, 25);
+    // The terminal sends SIGINT to the pane's shell too; its trap keeps it.
+    ASSERT_TRUE(session.start("trap : INT\nLC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
                               " 2>stderr\n" + keep_status("status") + report_and_stay));
     ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
     session.type_keys("C-c");

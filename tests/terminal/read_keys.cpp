@@ -5,7 +5,7 @@
 // Writes its process id to the file `ready` in the working directory (the
 // file appears whole) before it first waits for a key.
 // Shows every key's code on row 2 as it comes, until `q`; `n` starts the
-// row afresh. Then it is busy
+// row afresh (a scan code of the same number is no `q` or `n`). Then it is busy
 // for a second and a half (row 3 says so) while keys may be typed ahead,
 // and shows the codes of the next two keys on row 4. Last it asks kbhit
 // again and again (row 5 says "polling") until a key comes, and shows it.
@@ -35,8 +35,11 @@ int main()
     std::ofstream("ready.part") << ::getpid() << '\n';
     (void)std::rename("ready.part", "ready");
     std::string codes;
-    for (int key = getch(); key != 'q' && key != EOF; key = getch()) {
-        if (key == 'n') {
+    // A scan code after 0 is never `q` or `n`.
+    int previous = -1;
+    for (int key = getch(); (key != 'q' || previous == 0) && key != EOF;
+         previous = key, key = getch()) {
+        if (key == 'n' && previous != 0) {
             codes.clear();
         } else {
             codes += std::to_string(key);

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "console/code_page_437.h"
 
@@ -85,4 +86,24 @@ TEST(code_page_437, ascii_stand_ins_keep_frames_blocks_and_text_readable)
         const char ascii = ascii_stand_in(static_cast<unsigned char>(character));
         EXPECT_TRUE(ascii >= 32 && ascii < 127) << "character " << character;
     }
+}
+
+// A Latin-1 terminal shows the letters and signs it shares with code page
+// 437; the rest as on an ASCII terminal. Each character the keyboard turns
+// into code page 437 comes back as the same glyph.
+TEST(code_page_437, latin1_shows_what_it_has_and_keys_find_their_character)
+{
+    const std::pair<unsigned char, char> shown[] = {
+        {130, '\xe9'}, {128, '\xc7'}, {225, '\xdf'}, {156, '\xa3'}, {171, '\xbd'},
+        {196, '-'},    {219, '#'},    {224, '?'},    {255, ' '},    {65, 'A'},
+    };
+    for (const auto& [character, latin1] : shown) {
+        EXPECT_EQ(latin1_or_stand_in(character), latin1) << "character " << int{character};
+    }
+    for (int character = 128; character < 256; ++character) {
+        const auto byte = static_cast<unsigned char>(character);
+        EXPECT_EQ(code_page_437_character(glyph_code_point(byte)), character);
+    }
+    EXPECT_EQ(code_page_437_character(U'\u20ac'), -1);
+    EXPECT_EQ(code_page_437_character(U'a'), -1);
 }
