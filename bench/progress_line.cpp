@@ -19,7 +19,6 @@ using clock_type = std::chrono::steady_clock;
 
 constexpr char progress_format[] = "Message # //Y%d";
 constexpr long lines_per_round = 1000000;
-constexpr std::int16_t progress_row = 5;
 
 volatile char format_sink;
 
@@ -83,24 +82,21 @@ __attribute__((noinline)) void write_row(std::int16_t number)
     }
 }
 
-void write_as_msgveil(text_window& window, std::int16_t number)
-{
-    win_printf(&window, WIN_CENTER, progress_row, STATUS_BACKGROUND, STATUS_FOREGROUND,
-               progress_format, number);
-}
-
 double time_way(progress_way way, text_window& window)
 {
+    progress_line as_msgveil{};
     const auto start = clock_type::now();
+    if (way == AS_MSGVEIL) {
+        start_progress(&as_msgveil, &window);
+    }
     for (long line = 0; line < lines_per_round; ++line) {
         const auto number = static_cast<std::int16_t>(line);
         switch (way) {
         case AS_MSGVEIL:
-            write_as_msgveil(window, number);
+            show_progress(&as_msgveil, number);
             break;
-        case WIN_PRINTF:
-            win_printf(&window, WIN_CENTER, progress_row, STATUS_BACKGROUND, STATUS_FOREGROUND,
-                       progress_format, number);
+        case EVERY_LINE:
+            show_message_number(&window, number);
             break;
         case ROW_WRITE:
             write_row(number);
@@ -109,6 +105,9 @@ double time_way(progress_way way, text_window& window)
             format_bare(progress_format, number);
             break;
         }
+    }
+    if (way == AS_MSGVEIL) {
+        settle_progress(&as_msgveil);
     }
     return std::chrono::duration<double>(clock_type::now() - start).count() / lines_per_round;
 }

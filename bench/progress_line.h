@@ -1,7 +1,8 @@
 // The progress line alone, on the shown status window, on the console's own
 // terminal output (a pseudo-terminal), each way a line for every record:
 // - as msgveil writes it;
-// - win_printf of the conversion's format on every line;
+// - the line written in the window on every line (show_message_number), as
+//   msgveil did before it wrote it only for the frames;
 // - its floor, the row write: the line's digits formatted by hand and its
 //   cells stored straight into a screen in memory, with no console;
 // - a bare vsnprintf of the text into a buffer of the same size.
@@ -10,7 +11,7 @@
 #include <array>
 #include <vector>
 
-enum progress_way { AS_MSGVEIL, WIN_PRINTF, ROW_WRITE, VSNPRINTF, PROGRESS_WAYS };
+enum progress_way { AS_MSGVEIL, EVERY_LINE, ROW_WRITE, VSNPRINTF, PROGRESS_WAYS };
 
 // Seconds per line, each way.
 using progress_round = std::array<double, PROGRESS_WAYS>;

@@ -124,18 +124,19 @@ void print_memory_table(const memory_table& table)
 
 void print_progress(const progress_figures& progress)
 {
-    std::printf("\nProgress line, a line per record in a terminal, ns a line: as msgveil "
-                "writes it %s; win_printf on every line %s; the row write (its floor) %s; "
-                "vsnprintf %s\n",
-                figure(progress.nanoseconds(AS_MSGVEIL), 1).c_str(),
-                figure(progress.nanoseconds(WIN_PRINTF), 1).c_str(),
-                figure(progress.nanoseconds(ROW_WRITE), 1).c_str(),
-                figure(progress.nanoseconds(VSNPRINTF), 1).c_str());
-    std::printf("  as msgveil / row write %s; win_printf / row write %s; win_printf / vsnprintf "
+    std::printf(
+        "\nProgress line, a line per record in a terminal, ns a line: as msgveil "
+        "writes it %s; written in the window on every line %s; the row write (its floor) %s; "
+        "vsnprintf %s\n",
+        figure(progress.nanoseconds(AS_MSGVEIL), 1).c_str(),
+        figure(progress.nanoseconds(EVERY_LINE), 1).c_str(),
+        figure(progress.nanoseconds(ROW_WRITE), 1).c_str(),
+        figure(progress.nanoseconds(VSNPRINTF), 1).c_str());
+    std::printf("  as msgveil / row write %s; every line / row write %s; every line / vsnprintf "
                 "%s\n",
                 figure(progress.ratio(AS_MSGVEIL, ROW_WRITE)).c_str(),
-                figure(progress.ratio(WIN_PRINTF, ROW_WRITE)).c_str(),
-                figure(progress.ratio(WIN_PRINTF, VSNPRINTF)).c_str());
+                figure(progress.ratio(EVERY_LINE, ROW_WRITE)).c_str(),
+                figure(progress.ratio(EVERY_LINE, VSNPRINTF)).c_str());
 }
 
 void print_goal(const std::string& text, const std::string& result)

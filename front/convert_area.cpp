@@ -19,7 +19,7 @@ namespace {
 
 void write_progress(void* context, std::int16_t msg_number)
 {
-    show_message_number(static_cast<text_window*>(context), msg_number);
+    show_progress(static_cast<progress_line*>(context), msg_number);
 }
 
 void show_status_window(text_window* status_window, std::int16_t mode)
@@ -76,8 +76,11 @@ int convert_area(const char* area_path, std::int16_t mode, area_company company)
         return fail_area(company, &status_window, NOTICE_OPEN_FAILED, control_path.data(), 1);
     }
 
+    progress_line progress{};
+    start_progress(&progress, &status_window);
     conversion_report report =
-        convert_records(&file, stored_privacy(mode), write_progress, &status_window);
+        convert_records(&file, stored_privacy(mode), write_progress, &progress);
+    settle_progress(&progress);
     // A close that fails may be the first word of a store that never made
     // it; that is no complete conversion.
     report = close_after_run(&file, report);

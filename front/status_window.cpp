@@ -58,3 +58,23 @@ void show_message_number(text_window* window, std::int16_t msg_number)
     win_printf(window, WIN_PAD, PROGRESS_ROW, STATUS_BACKGROUND, STATUS_FOREGROUND,
                progress_format(text_width, decimal_digits(number)), number);
 }
+
+void start_progress(progress_line* line, text_window* window)
+{
+    *line = {window, 0, false, false};
+}
+
+void show_first_progress(progress_line* line, std::int16_t msg_number)
+{
+    *line = {line->window, msg_number, false, true};
+    show_message_number(line->window, msg_number);
+    console_flush();
+}
+
+void settle_progress(progress_line* line)
+{
+    if (line->unwritten) {
+        show_message_number(line->window, line->number);
+        line->unwritten = false;
+    }
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/console_control.h"
 #include "winlib/window.h"
 
 constexpr std::int16_t STATUS_BACKGROUND = BLUE;
@@ -17,3 +18,38 @@ void create_status_window(text_window* window);
 // 16-bit message number, 0 to 65535, centred on a row that holds nothing
 // else, whatever the row showed before.
 void show_message_number(text_window* window, std::int16_t msg_number);
+
+// The conversion's progress line on the shown status window, as
+// show_message_number writes it: the number of the record read last. A run
+// reads millions of records a second and a terminal shows some sixty frames,
+// so the number goes into the window only when a frame is to be drawn, and
+// once more when the run ends: every frame, and the final screen, shows the
+// number of its moment.
+struct progress_line {
+    text_window* window;
+    std::int16_t number;
+    bool unwritten;  // `number` is not in the window yet
+    bool started;    // the first number was written and drawn
+};
+
+// Starts the line on `window`, with nothing on it yet.
+void start_progress(progress_line* line, text_window* window);
+// The first number is written and drawn at once, with whatever the window
+// holds: no frame held back from before is left to show an older picture.
+void show_first_progress(progress_line* line, std::int16_t msg_number);
+
+inline void show_progress(progress_line* line, std::int16_t msg_number)
+{
+    if (!line->started) {
+        show_first_progress(line, msg_number);
+        return;
+    }
+    line->number = msg_number;
+    line->unwritten = console_frame_wanted() == 0;
+    if (!line->unwritten) {
+        show_message_number(line->window, msg_number);
+    }
+}
+
+// The run has ended: the last number shown goes into the window.
+void settle_progress(progress_line* line);
