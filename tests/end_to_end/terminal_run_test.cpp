@@ -426,37 +426,41 @@ TEST(terminal_run, the_progress_line_shows_message_numbers_from_0_to_65535)
     }
     write_file(area.control_path(), bytes);
 
-    tmux_session session(80, 25);
-    ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
-    ASSERT_TRUE(converting(session));
-    const int program = program_of(session);
+    // A run that ends before the first sample (a busy machine, a fast
+    // build) is run again, on the area as it is now: the numbers stay.
     int samples = 0;
-    for (; samples < 12 && program > 0 && ::kill(program, SIGSTOP) == 0; ++samples) {
-        // Stopped, the program sends nothing more: the pane settles.
-        std::string last;
-        (void)eventually(
-            [&] {
-                const std::string now = session.capture();
-                const bool still = now == last;
-                last = now;
-                return still;
-            },
-            10, std::chrono::milliseconds(50));
-        (void)::kill(program, SIGCONT);
-        const std::string row = row_text(read_pane_picture(last, 80, 25), 10);
-        if (row_text(read_pane_picture(last, 80, 25), 7).find("Using") != std::string::npos) {
-            break;  // the run is over: the banner stands there
+    for (int attempt = 0; attempt < 3 && samples == 0; ++attempt) {
+        tmux_session session(80, 25);
+        ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
+        ASSERT_TRUE(converting(session));
+        const int program = program_of(session);
+        for (; samples < 12 && program > 0 && ::kill(program, SIGSTOP) == 0; ++samples) {
+            // Stopped, the program sends nothing more: the pane settles.
+            std::string last;
+            (void)eventually(
+                [&] {
+                    const std::string now = session.capture();
+                    const bool still = now == last;
+                    last = now;
+                    return still;
+                },
+                10, std::chrono::milliseconds(50));
+            (void)::kill(program, SIGCONT);
+            const std::string row = row_text(read_pane_picture(last, 80, 25), 10);
+            if (row_text(read_pane_picture(last, 80, 25), 7).find("Using") != std::string::npos) {
+                break;  // the run is over: the banner stands there
+            }
+            const std::string line = row.substr(STATUS_LEFT - 1, STATUS_RIGHT - STATUS_LEFT + 1);
+            EXPECT_EQ(line.find('-'), std::string::npos) << "'" << line << "'";
+            const std::size_t digits = line.find_first_of("0123456789");
+            ASSERT_NE(digits, std::string::npos) << "'" << line << "'";
+            EXPECT_LE(std::stol(line.substr(digits)), 65535) << "'" << line << "'";
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
         }
-        const std::string line = row.substr(STATUS_LEFT - 1, STATUS_RIGHT - STATUS_LEFT + 1);
-        EXPECT_EQ(line.find('-'), std::string::npos) << "'" << line << "'";
-        const std::size_t digits = line.find_first_of("0123456789");
-        ASSERT_NE(digits, std::string::npos) << "'" << line << "'";
-        EXPECT_LE(std::stol(line.substr(digits)), 65535) << "'" << line << "'";
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ASSERT_TRUE(session.wait_for_mark("done"));
+        EXPECT_EQ(session.read_file("status"), "0\n");
     }
     EXPECT_GT(samples, 0);
-    ASSERT_TRUE(session.wait_for_mark("done"));
-    EXPECT_EQ(session.read_file("status"), "0\n");
 }
 
 // Several areas, one missing: its notice shows, goes after its pause, and
