@@ -27,6 +27,9 @@ int control_file_open_waiting(control_file* file, const char* path, int (*)())
 
 void control_file_forecast_stores(control_file*, store_forecast, const void*) {}
 
+// Every write of a direct port counts once it returned.
+void control_file_settle(control_file*) {}
+
 long control_file_read(control_file* file, ctl_record* record)
 {
     const ssize_t got = read(file->descriptor, record, CTL_RECORD_SIZE);

@@ -16,7 +16,7 @@ struct directory_closer {
 
 }  // namespace
 
-std::string case_blind_match(const char* path)
+std::string case_blind_match(const char* path, std::string* several)
 {
     struct stat exact {};
     if (lstat(path, &exact) == 0) {
@@ -37,12 +37,17 @@ std::string case_blind_match(const char* path)
     while (const dirent* entry = readdir(directory.get())) {
         if (std::strlen(entry->d_name) == name_length &&
             equal_ignoring_ascii_case(entry->d_name, name, name_length)) {
-            ++matches;
+            if (matches++ > 0 && several != nullptr) {
+                *several += (matches == 2 ? match + ", " : std::string(", ")) + entry->d_name;
+            }
             match = entry->d_name;
         }
     }
     // Two candidates ("message.ctl" and "Message.Ctl") leave no safe choice.
     if (matches != 1) {
+        if (matches < 2 && several != nullptr) {
+            several->clear();
+        }
         return {};
     }
     return separator == nullptr ? match : directory_path + match;

@@ -6,5 +6,6 @@
 
 // When the path's directory has no entry with the path's last name exactly
 // but exactly one that equals it without regard to the case of a-z, the path
-// of that entry; otherwise an empty text.
-std::string case_blind_match(const char* path);
+// of that entry; otherwise an empty text, and when several entries match,
+// their names in `several` (when given), separated by ", ".
+std::string case_blind_match(const char* path, std::string* several = nullptr);

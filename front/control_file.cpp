@@ -1,7 +1,8 @@
 #include "front/control_file.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "front/case_blind_name.h"
+#include "front/control_file_access.h"
 #include "front/changed_bytes.h"
 #include "front/control_file_steps.h"
 #include "front/control_file_window.h"
@@ -23,22 +25,36 @@ constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
 // megabytes of records keeps what a failure can take back small, for one
 // round trip per 16,384 records.
 constexpr std::int64_t SYNC_SPAN = std::int64_t{2} * 1024 * 1024;
-// Between two tries of an open that waits for a lease.
-constexpr long LEASE_RETRY_MILLISECONDS = 10;
 
 // ---- Positioned calls ------------------------------------------------------
 
+// Reads the record at the position into file->as_read, continuing a read
+// that returns less than asked (a FUSE server may give any part of it).
+// Only the file's size ends the record early.
 long positioned_read(control_file* file)
 {
-    ssize_t got = -1;
-    do {
-        got = pread(file->descriptor, file->as_read.data(), CTL_RECORD_SIZE, file->position);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        file->error = errno;
-        return -1;
+    std::size_t got = 0;
+    while (got < CTL_RECORD_SIZE) {
+        const ssize_t read = pread(file->descriptor, file->as_read.data() + got,
+                                   CTL_RECORD_SIZE - got, file->position + std::int64_t(got));
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            file->error = errno;
+            return -1;
+        }
+        if (read == 0) {
+            refresh_size(file);
+            if (file->known_size <= file->position + std::int64_t(got)) {
+                break;  // the end of the file, or where another process cut it
+            }
+            file->error = EIO;  // no progress, though the size says more
+            return -1;
+        }
+        got += static_cast<std::size_t>(read);
     }
-    file->known_size = std::max(file->known_size, file->position + got);
+    file->known_size = std::max(file->known_size, file->position + std::int64_t(got));
     return static_cast<long>(got);
 }
 
@@ -77,12 +93,26 @@ bool write_fully(int descriptor, const unsigned char* bytes, std::size_t length,
     return true;
 }
 
+// After a failure: a sync that succeeds says that every store before is
+// kept, and the failure is then the failing record's alone; one that fails
+// leaves every store since the last sync that succeeded not known to be
+// kept (`unkept_from`). The failure's own error stays.
+void settle(control_file* file)
+{
+    const int failure = file->error;
+    (void)sync_stores(file);
+    file->error = failure;
+}
+
 // Stores each run of changed bytes with one positioned write, never past the
 // end of the file as it is just before the write.
 bool positioned_store(control_file* file, const unsigned char* after, const changed_bytes& changes)
 {
+    if (!ready_for_stores(file, file->read_start)) {
+        return false;
+    }
     refresh_size(file);
-    if (!file->local && file->unkept_from < 0) {
+    if (file->unkept_from < 0) {
         file->unkept_from = file->read_start;
     }
     const bool stored = for_each_changed_run(changes, [&](std::size_t first, std::size_t length) {
@@ -93,11 +123,6 @@ bool positioned_store(control_file* file, const unsigned char* after, const chan
     });
     if (!stored) {
         file->error = errno;
-        // Whether the stores before this one are kept: a sync that succeeds
-        // says so, and the failure is then this record's alone.
-        const int store_error = file->error;
-        (void)sync_stores(file);
-        file->error = store_error;
     }
     return stored;
 }
@@ -109,34 +134,56 @@ int open_either_spelling(const char* path, int* descriptor, std::string* opened_
     *opened_path = path;
     int error = open_regular_file(path, descriptor);
     if (error == ENOENT) {
-        const std::string other_case = case_blind_match(path);
+        std::string several;
+        const std::string other_case = case_blind_match(path, &several);
         if (!other_case.empty()) {
             *opened_path = other_case;
             error = open_regular_file(other_case.c_str(), descriptor);
+        } else if (!several.empty()) {
+            note_several_names(several);
+            error = CONTROL_FILE_SEVERAL_NAMES;
         }
     }
     return error;
 }
 
-// Whether the path opened still names the file converted.
-bool still_named(const control_file* file)
+// Whether the area still names the file converted at the end: 0, or why not.
+int still_named(const control_file* file)
 {
     if (file->path[0] == '\0') {
-        return true;  // too long to have been kept: nothing to tell by
+        return 0;  // too long to have been kept: nothing to tell by
     }
     struct stat status {};
-    return stat(file->path.data(), &status) == 0 && status.st_dev == file->device &&
-           status.st_ino == file->inode;
+    if (stat(file->path.data(), &status) != 0) {
+        return errno == ENOENT ? CONTROL_FILE_DELETED : errno;
+    }
+    if (status.st_dev != file->device || status.st_ino != file->inode) {
+        return CONTROL_FILE_REPLACED;
+    }
+    // A file of the exact name made meanwhile is the one the area now names.
+    struct stat exact {};
+    if (file->asked_path[0] != '\0' && lstat(file->asked_path.data(), &exact) == 0) {
+        return CONTROL_FILE_REPLACED;
+    }
+    return 0;
 }
 
-// A signal ends the pause early; the caller then asks whether to stop.
-void sleep_milliseconds(long milliseconds)
+std::int64_t file_size_limit()
 {
-    const timespec pause{0, milliseconds * 1000000};
-    (void)nanosleep(&pause, nullptr);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur > static_cast<rlim_t>(INT64_MAX)) {
+        return INT64_MAX;
+    }
+    return static_cast<std::int64_t>(limit.rlim_cur);
 }
 
 }  // namespace
+
+void control_file_settle(control_file* file)
+{
+    settle(file);
+}
 
 int control_file_open(control_file* file, const char* path)
 {
@@ -146,7 +193,14 @@ int control_file_open(control_file* file, const char* path)
 
     int descriptor = -1;
     std::string opened_path;
-    const int error = open_either_spelling(path, &descriptor, &opened_path);
+    int error = open_either_spelling(path, &descriptor, &opened_path);
+    // Opened for reading, but a file that may not be written is no file to
+    // convert; asked without opening it for writing, which would copy it up
+    // on overlayfs and break leases.
+    if (error == 0 && faccessat(AT_FDCWD, opened_path.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = errno;
+        close(descriptor);
+    }
     struct stat status {};
     if (error != 0) {
         file->error = error;
@@ -163,7 +217,13 @@ int control_file_open(control_file* file, const char* path)
     file->inode = status.st_ino;
     if (opened_path.size() < file->path.size()) {
         opened_path.copy(file->path.data(), opened_path.size());
+        if (opened_path != path) {
+            opened_path.assign(path);
+            opened_path.copy(file->asked_path.data(),
+                             std::min(opened_path.size(), file->asked_path.size() - 1));
+        }
     }
+    file->size_limit = file_size_limit();
     file->local = page_cache_keeps_stores(descriptor);
     file->mapping_failed = !file->local;
     if (file->local) {
@@ -174,27 +234,15 @@ int control_file_open(control_file* file, const char* path)
 
 int control_file_open_waiting(control_file* file, const char* path, int (*stopped)())
 {
-    const long limit = lease_break_milliseconds() + 1000;
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        const int error = control_file_open(file, path);
-        if (error != EWOULDBLOCK) {
-            return error;
-        }
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long waited =
-            (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if (waited > limit) {
-            return error;
-        }
-        if (stopped != nullptr && stopped() != 0) {
-            file->error = EINTR;
-            return EINTR;
-        }
-        sleep_milliseconds(LEASE_RETRY_MILLISECONDS);
+    control_file asking{};
+    asking.stopped = stopped;
+    const int error =
+        wait_for_other_program(&asking, [&] { return control_file_open(file, path); }, EWOULDBLOCK);
+    if (error == EINTR) {
+        file->error = EINTR;
     }
+    file->stopped = stopped;
+    return error;
 }
 
 long control_file_read(control_file* file, ctl_record* record)
@@ -209,6 +257,7 @@ long control_file_read(control_file* file, ctl_record* record)
     if (file->position + RECORD_SIZE > file->known_size || !window_read(file)) {
         got = positioned_read(file);
         if (got < 0) {
+            control_file_settle(file);
             return -1;
         }
     }
@@ -232,11 +281,19 @@ long control_file_write(control_file* file, const ctl_record* record)
     const auto* after = reinterpret_cast<const unsigned char*>(record);
     const changed_bytes changes = find_changed_bytes(file->as_read.data(), after);
     if (any_changed(changes)) {
-        if (file->unkept_from >= 0 && file->read_start - file->unkept_from >= SYNC_SPAN &&
-            !sync_stores(file)) {
+        // The limit holds for positioned writes; the same file gets the same
+        // result when stored through the mapping.
+        if (file->read_start + RECORD_SIZE > file->size_limit) {
+            file->error = EFBIG;
+            control_file_settle(file);
+            return -1;
+        }
+        if (!file->local && file->unkept_from >= 0 &&
+            file->read_start - file->unkept_from >= SYNC_SPAN && !sync_stores(file)) {
             return -1;
         }
         if (!window_store(file, after, changes) && !positioned_store(file, after, changes)) {
+            control_file_settle(file);
             return -1;
         }
     }
@@ -255,8 +312,8 @@ int control_file_close(control_file* file)
         mapping_guard_remove();
     }
     int result = sync_stores(file) ? 0 : file->error;
-    if (result == 0 && !still_named(file)) {
-        result = CONTROL_FILE_REPLACED;
+    if (result == 0) {
+        result = still_named(file);
     }
     if (close(file->descriptor) != 0 && result == 0) {
         result = errno;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #ifdef _WIN32
 #include "console/windows_error.h"
@@ -11,7 +12,14 @@ namespace {
 
 constexpr auto RECORD_SIZE = static_cast<std::int64_t>(CTL_RECORD_SIZE);
 
+std::string several_names_text;
+
 }  // namespace
+
+void note_several_names(const std::string& names)
+{
+    several_names_text = "Several names match without regard to case: " + names;
+}
 
 bool write_goes_back_to_record_read(control_file* file)
 {
@@ -55,6 +63,13 @@ const char* control_file_error_text(int error)
         return "Not a regular file";
     case CONTROL_FILE_REPLACED:
         return "Replaced during the run: the path no longer names the file converted";
+    case CONTROL_FILE_DELETED:
+        return "Deleted during the run: the path no longer names any file";
+    case CONTROL_FILE_LOCKED:
+        return "Locked by another program for longer than the lease-break time";
+    case CONTROL_FILE_SEVERAL_NAMES:
+        return several_names_text.empty() ? "Several names match without regard to case"
+                                          : several_names_text.c_str();
     default:
 #ifdef _WIN32
         if (textwin::is_windows_error(error)) {

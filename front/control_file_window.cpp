@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "front/control_file_access.h"
 #include "front/mapping_fault_guard.h"
 
 #ifndef MADV_POPULATE_WRITE
@@ -40,7 +41,8 @@ void give_up_mapping(control_file* file)
 // Whether every page of the window up to the end of its records holds a
 // record that the forecast says will change. A page-cache folio can span
 // many pages, and a store through the mapping dirties the whole folio: only
-// a window that takes stores on every page may take them this way.
+// a window that takes stores on every page may take them this way. Record
+// 0 is never changed, so it is never asked about.
 bool every_page_takes_a_store(const control_file* file, std::int64_t records_end)
 {
     if (file->forecast == nullptr || records_end <= file->window_start) {
@@ -51,8 +53,8 @@ bool every_page_takes_a_store(const control_file* file, std::int64_t records_end
          page_start += page) {
         const std::int64_t page_end = std::min(page_start + page, records_end);
         bool takes_a_store = false;
-        for (std::int64_t record = page_start; record < page_end && !takes_a_store;
-             record += RECORD_SIZE) {
+        for (std::int64_t record = std::max(page_start, RECORD_SIZE);
+             record < page_end && !takes_a_store; record += RECORD_SIZE) {
             const auto* bytes = file->window + (record - file->window_start);
             takes_a_store =
                 file->forecast(*reinterpret_cast<const ctl_record*>(bytes), file->forecast_context);
@@ -91,15 +93,18 @@ unsigned char* map_view(control_file* file, unsigned char* at, int protection)
 // Maps the window over the offset for reading, its pages coming in as they
 // are first read (each read fault maps a run of cached pages around it, which
 // costs less than filling the whole window's page tables ahead; neither
-// dirties anything); where every page will take a store, maps the writable
-// view beside it and makes it ready for stores in one call.
-// The window may reach past the end of the file: pages there come into use
-// as the file grows.
+// dirties anything); where every page will take a store, opens the file for
+// writing (the first time), locks the window's span and maps the writable
+// view beside it, whose pages window_read makes ready as the run reaches
+// them. The window may reach past the end of the file: pages there come into
+// use as the file grows.
 bool map_window(control_file* file, std::int64_t offset)
 {
     window_drop(file);
     file->window_start = window_start_of(offset);
+    file->window_ready_begin = file->window_start;
     file->window_ready_end = file->window_start;
+    file->window_ready_plan = file->window_start;
     if (!reserve_views(file) || map_view(file, file->views, PROT_READ) == nullptr) {
         file->mapping_failed = true;
         return false;
@@ -107,24 +112,25 @@ bool map_window(control_file* file, std::int64_t offset)
     file->window = file->views;
 
     const std::int64_t start = file->window_start;
-    const std::int64_t page = page_size();
     const std::int64_t window_end = start + WINDOW_SIZE;
     const std::int64_t in_file = std::clamp<std::int64_t>(file->known_size, start, window_end);
     const std::int64_t records_end = in_file - (in_file - start) % RECORD_SIZE;
-    if (every_page_takes_a_store(file, records_end) &&
-        map_view(file, file->views + WINDOW_SIZE, PROT_READ | PROT_WRITE) != nullptr) {
-        const std::int64_t ready_end = std::min(window_end, (records_end + page - 1) / page * page);
-        // Without the call (an older kernel) each page faults at its first
-        // store instead; any other failure leaves the stores to positioned
-        // writes, which get the file system's error code.
-        if (madvise(file->views + WINDOW_SIZE, static_cast<std::size_t>(ready_end - start),
-                    MADV_POPULATE_WRITE) == 0 ||
-            errno == EINVAL) {
-            file->window_ready_end = records_end;
-            // Records are read where they are stored: a store and the loads
-            // around it then go through one address, which the processor
-            // orders without a second look.
-            file->window = file->views + WINDOW_SIZE;
+    // A store that cannot be readied (the open for writing or the lock
+    // failed) leaves the window for reading: the store then fails with it.
+    if (file->store_error == 0 && every_page_takes_a_store(file, records_end)) {
+        const bool was_writable = file->writable;
+        const bool ready = ready_for_stores(file, start);
+        // Opening for writing dropped the window, which mapped the
+        // descriptor opened for reading.
+        if (!was_writable && ready) {
+            if (map_view(file, file->views, PROT_READ) == nullptr) {
+                file->mapping_failed = true;
+                return false;
+            }
+            file->window = file->views;
+        }
+        if (ready && map_view(file, file->views + WINDOW_SIZE, PROT_READ | PROT_WRITE) != nullptr) {
+            file->window_ready_plan = records_end;
         }
     }
     if (mapping_guard_faulted()) {
@@ -150,6 +156,9 @@ void window_drop(control_file* file)
         return;
     }
     file->window = nullptr;
+    file->window_ready_plan = file->window_start;
+    file->window_ready_end = file->window_start;
+    release_lock(file);
     // Both views go at once, and whatever pages of zeros the guard put in;
     // the stretch stays reserved.
     if (mmap(file->views, static_cast<std::size_t>(2 * WINDOW_SIZE), PROT_NONE,
@@ -166,6 +175,33 @@ void window_release(control_file* file)
         mapping_guard_watch(nullptr, 0);
         munmap(file->views, static_cast<std::size_t>(2 * WINDOW_SIZE));
         file->views = nullptr;
+    }
+}
+
+void window_make_ready(control_file* file)
+{
+    const std::int64_t page = page_size();
+    const std::int64_t from = file->position - file->position % page;
+    if (file->window_ready_end < from) {
+        // Pages passed over were never needed for stores.
+        file->window_ready_begin = from;
+        file->window_ready_end = from;
+    }
+    const std::int64_t span =
+        std::max(page, file->window_ready_end - file->window_ready_begin);
+    const std::int64_t plan_end = (file->window_ready_plan + page - 1) / page * page;
+    const std::int64_t record_end = (file->position + RECORD_SIZE + page - 1) / page * page;
+    const std::int64_t to =
+        std::min(plan_end, std::max(record_end, file->window_ready_end + span));
+    // Without the call (an older kernel) each page faults at its first
+    // store instead; any other failure leaves the rest of the window's
+    // stores to positioned writes, which get the file system's error code.
+    if (madvise(file->views + WINDOW_SIZE + (file->window_ready_end - file->window_start),
+                static_cast<std::size_t>(to - file->window_ready_end), MADV_POPULATE_WRITE) == 0 ||
+        errno == EINVAL) {
+        file->window_ready_end = std::min(to, file->window_ready_plan);
+    } else {
+        file->window_ready_plan = file->window_ready_end;
     }
 }
 

@@ -40,10 +40,16 @@ void report_conversion_failure(const char* control_path, long record, const char
 }
 
 // `record` is negative when the signal came before the file was open.
-[[noreturn]] void report_stop(const char* control_path, int signal_number, long record)
+[[noreturn]] void report_stop(const char* control_path, int signal_number, long record,
+                              bool waiting = false)
 {
-    char reason[80];
-    if (record < 0) {
+    char reason[120];
+    if (waiting) {
+        (void)std::snprintf(reason, sizeof reason,
+                            "stopped by signal %d after record %ld while waiting for another "
+                            "program's lease or lock",
+                            signal_number, record);
+    } else if (record < 0) {
         (void)std::snprintf(reason, sizeof reason,
                             "stopped by signal %d while waiting for another program's lease",
                             signal_number);
@@ -85,10 +91,10 @@ int convert_area(const char* area_path, std::int16_t mode, area_company company)
     // it; that is no complete conversion.
     report = close_after_run(&file, report);
     if (report.outcome == CONVERSION_STOPPED) {
-        report_stop(control_path.data(), report.stop_signal, report.record);
+        report_stop(control_path.data(), report.stop_signal, report.record, report.waiting);
     }
     if (report.outcome == CONVERSION_FAILED) {
-        if (report.error == CONTROL_FILE_REPLACED) {
+        if (report.error == CONTROL_FILE_REPLACED || report.error == CONTROL_FILE_DELETED) {
             report_failure(control_path.data(), control_file_error_text(report.error));
         } else {
             report_conversion_failure(control_path.data(), report.record,

@@ -1,6 +1,7 @@
 #include "front/record_conversion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -61,8 +62,9 @@ long first_unkept(const control_file* file, long record)
     return std::min(record, static_cast<long>(file->unkept_from / RECORD_SIZE));
 }
 
-conversion_report failed(const control_file* file, long record, int error, bool storing = false)
+conversion_report failed(control_file* file, long record, int error, bool storing = false)
 {
+    control_file_settle(file);
     return {CONVERSION_FAILED, error, first_unkept(file, record), 0, storing};
 }
 
@@ -91,7 +93,10 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
     }
     for (;;) {
         if (const int signal_number = console_stop_signal(); signal_number != 0) {
-            return {CONVERSION_STOPPED, 0, record_number, signal_number};
+            // A stop may have ended a wait for another program while the
+            // next window was mapped.
+            return {CONVERSION_STOPPED, 0, record_number, signal_number, false,
+                    file->store_error == EINTR};
         }
         if (control_file_at_end(file) != 0) {
             return {CONVERSION_DONE, 0, record_number, 0};
@@ -113,6 +118,12 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
         }
         got = control_file_write(file, &record);
         if (got != RECORD_SIZE) {
+            // A stop that ended a wait for another program's lease or lock:
+            // this record was not stored, every one before it is finished.
+            if (const int signal_number = console_stop_signal();
+                got < 0 && file->error == EINTR && signal_number != 0) {
+                return {CONVERSION_STOPPED, 0, record_number - 1, signal_number, false, true};
+            }
             return failed(file, record_number, got < 0 ? file->error : CONVERSION_SHORT_WRITE,
                           true);
         }
@@ -125,7 +136,8 @@ conversion_report close_after_run(control_file* file, conversion_report report)
     if (error == 0 || report.outcome == CONVERSION_FAILED) {
         return report;
     }
-    return failed(file, report.record, error, error != CONTROL_FILE_REPLACED);
+    return failed(file, report.record, error,
+                  error != CONTROL_FILE_REPLACED && error != CONTROL_FILE_DELETED);
 }
 
 const char* conversion_error_text(int error)

@@ -30,6 +30,9 @@ struct conversion_report {
     // For CONVERSION_FAILED: a store failed or was not kept, rather than a
     // read or the move back to the record.
     bool storing = false;
+    // For CONVERSION_STOPPED: the stop came while another program's lease or
+    // lock was waited for.
+    bool waiting = false;
 };
 
 // Shows the message number of the record read last, before the next is read.

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-int open_regular_file(const char* path, int* descriptor)
+namespace {
+
+int open_with(const char* path, int* descriptor, int access)
 {
     struct stat status {};
     if (stat(path, &status) != 0) {
@@ -20,7 +22,7 @@ int open_regular_file(const char* path, int* descriptor)
     if (!S_ISREG(status.st_mode)) {
         return S_ISDIR(status.st_mode) ? EISDIR : CONTROL_FILE_NOT_REGULAR;
     }
-    const int opened = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int opened = open(path, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
         return errno;
     }
@@ -30,6 +32,18 @@ int open_regular_file(const char* path, int* descriptor)
     }
     *descriptor = opened;
     return 0;
+}
+
+}  // namespace
+
+int open_regular_file(const char* path, int* descriptor)
+{
+    return open_with(path, descriptor, O_RDONLY);
+}
+
+int open_regular_file_for_writing(const char* path, int* descriptor)
+{
+    return open_with(path, descriptor, O_RDWR);
 }
 
 long lease_break_milliseconds()

@@ -1,5 +1,7 @@
-// Opening the control file: only a regular file that exists, for reading and
-// writing, never a FIFO or a device (either could hang the run or never end).
+// Opening the control file: only a regular file that exists, never a FIFO or
+// a device (either could hang the run or never end). It is opened for
+// reading, and for writing only when a store is due: an open for writing
+// copies the whole file up on overlayfs, and breaks read leases.
 #pragma once
 
 // The error of a file that is there but is no regular file (a directory,
@@ -10,6 +12,9 @@ constexpr int CONTROL_FILE_NOT_REGULAR = -1;
 // program holds a lease fails with EWOULDBLOCK, and the attempt starts the
 // kernel's break of the lease. 0 and the descriptor, or the error.
 int open_regular_file(const char* path, int* descriptor);
+// The same for reading and writing: an open for writing also breaks read
+// leases.
+int open_regular_file_for_writing(const char* path, int* descriptor);
 
 // How long the kernel lets a lease holder take to give the lease up before
 // it breaks the lease itself, in milliseconds.

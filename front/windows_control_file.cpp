@@ -278,6 +278,13 @@ long control_file_write(control_file* file, const ctl_record* record)
     return RECORD_SIZE;
 }
 
+void control_file_settle(control_file* file)
+{
+    if (file->unkept_from >= 0 && FlushFileBuffers(handle_of(file)) != 0) {
+        file->unkept_from = -1;
+    }
+}
+
 int control_file_close(control_file* file)
 {
     if (file->descriptor < 0) {
