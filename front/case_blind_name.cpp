@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "front/ascii_case.h"
 
@@ -32,23 +34,22 @@ std::string case_blind_match(const char* path, std::string* several)
     if (!directory) {
         return {};
     }
-    std::string match;
-    int matches = 0;
+    std::vector<std::string> matches;
     while (const dirent* entry = readdir(directory.get())) {
         if (std::strlen(entry->d_name) == name_length &&
             equal_ignoring_ascii_case(entry->d_name, name, name_length)) {
-            if (matches++ > 0 && several != nullptr) {
-                *several += (matches == 2 ? match + ", " : std::string(", ")) + entry->d_name;
-            }
-            match = entry->d_name;
+            matches.emplace_back(entry->d_name);
         }
     }
     // Two candidates ("message.ctl" and "Message.Ctl") leave no safe choice.
-    if (matches != 1) {
-        if (matches < 2 && several != nullptr) {
-            several->clear();
+    if (matches.size() != 1) {
+        if (matches.size() > 1 && several != nullptr) {
+            std::sort(matches.begin(), matches.end());
+            for (const std::string& match : matches) {
+                *several += (several->empty() ? "" : ", ") + match;
+            }
         }
         return {};
     }
-    return separator == nullptr ? match : directory_path + match;
+    return separator == nullptr ? matches.front() : directory_path + matches.front();
 }

@@ -66,21 +66,23 @@ void write_line(text_window* window, const notice_line& line, const char* text)
     }
 }
 
-// A signal that came during a wait ends the run now, the tone silenced.
-void end_if_stopped()
+// A signal that came during a wait cuts the notice short, the tone
+// silenced; the failure's own status stands (a stop's would say that all
+// went well so far).
+void end_if_stopped(int failure_status)
 {
-    if (const int signal_number = console_stop_signal(); signal_number != 0) {
+    if (console_stop_signal() != 0) {
         nosound();
-        end_process(128 + signal_number);
+        end_process(failure_status);
     }
 }
 
-void sound_siren(unsigned tone_milliseconds)
+void sound_siren(unsigned tone_milliseconds, int failure_status)
 {
     for (unsigned hertz = SIREN_TOP_HERTZ; hertz > SIREN_FLOOR_HERTZ; hertz -= SIREN_STEP_HERTZ) {
         sound(hertz);
         delay(tone_milliseconds);
-        end_if_stopped();
+        end_if_stopped(failure_status);
     }
     nosound();
 }
@@ -105,12 +107,13 @@ void draw_notice(text_window* notice_window, std::int16_t kind, const char* text
 
 // The short siren of a failure during the conversion, the pause to read
 // the notice, and the screen beneath given back.
-void pass_after_reading(text_window* notice_window, unsigned tone_milliseconds)
+void pass_after_reading(text_window* notice_window, unsigned tone_milliseconds,
+                        int failure_status)
 {
     if (someone_watches()) {
-        sound_siren(tone_milliseconds);
+        sound_siren(tone_milliseconds, failure_status);
         delay(READING_PAUSE_MILLISECONDS);
-        end_if_stopped();
+        end_if_stopped(failure_status);
     }
     win_destroy(notice_window);
 }
@@ -118,6 +121,12 @@ void pass_after_reading(text_window* notice_window, unsigned tone_milliseconds)
 bool during_conversion(std::int16_t kind)
 {
     return kind == NOTICE_CONVERT_FAILED || kind == NOTICE_WRITE_FAILED;
+}
+
+// The status of the failure that the notice tells.
+int failure_status(std::int16_t kind)
+{
+    return during_conversion(kind) ? 2 : 1;
 }
 
 }  // namespace
@@ -134,11 +143,11 @@ void show_notice(std::int16_t kind, const char* text)
     draw_notice(&notice_window, kind, text);
     if (!during_conversion(kind)) {
         if (someone_watches()) {
-            sound_siren(TONE_MILLISECONDS);
+            sound_siren(TONE_MILLISECONDS, 1);
         }
         end_process(1);
     }
-    pass_after_reading(&notice_window, SHORT_TONE_MILLISECONDS);
+    pass_after_reading(&notice_window, SHORT_TONE_MILLISECONDS, failure_status(kind));
 }
 
 void show_passing_notice(std::int16_t kind, const char* text)
@@ -146,5 +155,6 @@ void show_passing_notice(std::int16_t kind, const char* text)
     text_window notice_window{};
     draw_notice(&notice_window, kind, text);
     pass_after_reading(&notice_window,
-                       during_conversion(kind) ? SHORT_TONE_MILLISECONDS : TONE_MILLISECONDS);
+                       during_conversion(kind) ? SHORT_TONE_MILLISECONDS : TONE_MILLISECONDS,
+                       failure_status(kind));
 }

@@ -13,6 +13,8 @@ any of them together:
     --fail-writes-from BYTE  each write that reaches the byte at this offset
                              or past it fails with EIO
     --fail-syncs             every fsync fails with EIO
+    --short-reads            files are opened for direct I/O, and every read
+                             of more than one byte gives half of what it asks
 The daemon stays in the foreground, on one thread.
 """
 
@@ -33,6 +35,7 @@ settings = {
     "written": 0,
     "fail_from": -1,
     "fail_syncs": False,
+    "short_reads": False,
 }
 
 
@@ -48,8 +51,14 @@ def tell(line):
 class passthrough_file:
     def __init__(self, path, flags, *mode):
         self.descriptor = os.open(backing_path(path), flags, *mode)
+        if settings["short_reads"]:
+            # Past the page cache, so that what the server gives is what the
+            # reader gets.
+            self.direct_io = True
 
     def read(self, length, offset):
+        if settings["short_reads"] and length > 1:
+            length //= 2
         return os.pread(self.descriptor, length, offset)
 
     def write(self, buffer, offset):
@@ -114,6 +123,8 @@ def read_faults(faults):
         fault = faults.pop(0)
         if fault == "--fail-syncs":
             settings["fail_syncs"] = True
+        elif fault == "--short-reads":
+            settings["short_reads"] = True
         elif fault in ("--fail-after", "--die-after") and faults:
             settings["limit"] = int(faults.pop(0))
             settings["die"] = fault == "--die-after"

@@ -72,7 +72,7 @@ int attach_loop_device(int image, std::string* device)
 
 loop_file_system::loop_file_system(const std::string& within, const std::string& type,
                                    long megabytes)
-    : mount_point(within + "/" + type)
+    : file_system_type(type), mount_point(within + "/" + type)
 {
     if (geteuid() != 0) {
         unavailable = "loop images need the superuser";
@@ -120,6 +120,20 @@ loop_file_system::~loop_file_system()
         (void)ioctl(device_descriptor, LOOP_CLR_FD);
         close(device_descriptor);
     }
+}
+
+bool loop_file_system::remount()
+{
+    if (!mounted) {
+        return false;
+    }
+    mounted = umount2(mount_point.c_str(), 0) != 0;
+    if (mounted) {
+        return false;
+    }
+    mounted = mount(device.c_str(), mount_point.c_str(), file_system_type.c_str(), MS_NOATIME,
+                    nullptr) == 0;
+    return mounted;
 }
 
 void loop_file_system::sync() const

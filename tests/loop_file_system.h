@@ -21,9 +21,13 @@ public:
     // Sectors written to the loop device since it was set up; call sync()
     // first for a count that holds every store made so far.
     long long sectors_written() const;
+    // Mounts the file system again, as after a crash or a failed disk
+    // comes back: what it shows then is what reached the device.
+    bool remount();
     std::string unavailable;
 
 private:
+    std::string file_system_type;
     std::string mount_point;
     std::string device;
     int device_descriptor = -1;

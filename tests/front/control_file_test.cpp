@@ -285,3 +285,39 @@ TEST(control_file, a_record_completed_after_a_short_read_is_read_again_whole)
     ASSERT_EQ(read_record(&opened.file, &record), 128);
     EXPECT_EQ(record_msg_number(record), 2);
 }
+
+TEST(control_file, the_close_says_whether_the_area_still_names_the_file_converted)
+{
+    // The area's file is message.ctl (no exact MESSAGE.CTL) in every case.
+    struct naming_case {
+        const char* name;
+        void (*change)(const std::string& path);
+        int error;
+    };
+    const naming_case cases[] = {
+        {"named all along", [](const std::string&) {}, 0},
+        {"deleted", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); },
+         CONTROL_FILE_DELETED},
+        {"the exact name made meanwhile",
+         [](const std::string& path) {
+             write_file(path.substr(0, path.rfind('/')) + "/MESSAGE.CTL",
+                        record_run(5, 0, PRIVACY_PRIVATE));
+         },
+         CONTROL_FILE_REPLACED},
+    };
+    for (const naming_case& entry : cases) {
+        const area_directory area;
+        const std::string lower_case = area.path() + "/message.ctl";
+        write_file(lower_case, record_run(5, 0, PRIVACY_PRIVATE));
+        file_change change{lower_case, 2, 0, entry.change};
+        control_file file{};
+        ASSERT_EQ(control_file_open(&file, area.control_path().c_str()), 0);
+        const conversion_report report = close_after_run(
+            &file, convert_records(&file, PRIVACY_PUBLIC, change_at_progress, &change));
+        EXPECT_EQ(report.outcome, entry.error == 0 ? CONVERSION_DONE : CONVERSION_FAILED)
+            << entry.name;
+        EXPECT_EQ(report.error, entry.error) << entry.name;
+    }
+    EXPECT_STREQ(control_file_error_text(CONTROL_FILE_DELETED),
+                 "Deleted during the run: the path no longer names any file");
+}

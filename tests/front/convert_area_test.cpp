@@ -173,6 +173,19 @@ TEST(convert_area, a_control_file_that_cannot_be_opened_gets_its_notice_and_stat
          [](const area_directory& area) { make_directory(area.control_path()); }, "Is a directory"},
         {"FIFO named so", [](const area_directory& area) { make_fifo(area.control_path()); },
          "Not a regular file"},
+        // Longer names that begin with the name are no match, whatever the case.
+        {"only decoys",
+         [](const area_directory& area) {
+             write_file(area.path() + "/message.ctl.bak", record_run(3, 0, PRIVACY_PRIVATE));
+             write_file(area.path() + "/MESSAGE.CTLX", record_run(3, 0, PRIVACY_PRIVATE));
+         },
+         "No such file or directory"},
+        {"several names without regard to case",
+         [](const area_directory& area) {
+             write_file(area.path() + "/message.ctl", record_run(3, 0, PRIVACY_PRIVATE));
+             write_file(area.path() + "/Message.Ctl", record_run(3, 0, PRIVACY_PRIVATE));
+         },
+         "Several names match without regard to case: Message.Ctl, message.ctl"},
     };
     for (const open_failure_case& entry : cases) {
         const area_directory area;
@@ -195,6 +208,13 @@ TEST(convert_area, a_control_file_that_cannot_be_opened_gets_its_notice_and_stat
         EXPECT_EQ(ending.error_output, "msgveil: " + control_path + ": " + entry.reason + "\n")
             << entry.name;
         EXPECT_EQ(path_exists(control_path), existed) << entry.name << ": nothing is created";
+        for (const char* other : {"message.ctl.bak", "MESSAGE.CTLX", "message.ctl", "Message.Ctl"}) {
+            const std::string other_path = area_path + "/" + other;
+            if (path_exists(other_path)) {
+                EXPECT_TRUE(read_file(other_path) == record_run(3, 0, PRIVACY_PRIVATE))
+                    << entry.name << ": " << other << " was changed";
+            }
+        }
     }
 }
 

@@ -1,8 +1,14 @@
 // Only pages that hold a changed byte reach the disk: a converter that made
 // pages ready for stores wholesale wrote megabytes for a one-byte change,
 // and unshared them from every snapshot and reflinked copy.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fstream>
 #include <string>
 
 #include "area_fixture.h"
@@ -63,5 +69,74 @@ TEST(dirty_pages, a_run_writes_to_the_disk_only_the_pages_that_take_a_change)
             << entry.name << ": " << changed_pages << " pages changed";
         EXPECT_TRUE(read_file(control_path) == record_run(RECORDS, 0, PRIVACY_PUBLIC))
             << entry.name;
+    }
+}
+
+namespace {
+
+// Bytes of pages this process has dirtied so far (its write_bytes, counted
+// as a page is dirtied), or -1 where the kernel does not tell.
+long long bytes_dirtied()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = -1;
+    while (io >> name >> value) {
+        if (name == "write_bytes:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+struct quiet_case {
+    const char* name;
+    long records;
+};
+
+}  // namespace
+
+// Without the superuser, on the file system of the temporary directory: a
+// run that stores nothing dirties no page (the process's own count of bytes
+// dirtied, which counts whole page-cache folios, says so) and leaves the
+// file's times as they were. Record 0 (never changed) is private in every
+// case, as a header may be.
+TEST(dirty_pages, a_run_that_stores_nothing_dirties_nothing_and_leaves_the_times_alone)
+{
+    const quiet_case cases[] = {
+        {"32 records", 32},
+        {"record 0 alone", 1},
+        {"many records", 3 * RECORDS_PER_PAGE * 512},
+    };
+    for (const quiet_case& entry : cases) {
+        const area_directory area;
+        file_bytes bytes = record_run(static_cast<int>(entry.records), 0, PRIVACY_PUBLIC);
+        bytes[118] = PRIVACY_PRIVATE;
+        write_file(area.control_path(), bytes);
+        const int descriptor = open(area.control_path().c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(fsync(descriptor), 0);
+        const timespec an_hour_ago[2] = {{std::time(nullptr) - 3600, 0},
+                                         {std::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(futimens(descriptor, an_hour_ago), 0);
+        close(descriptor);
+        struct stat before {};
+        ASSERT_EQ(stat(area.control_path().c_str(), &before), 0);
+        const long long dirtied_before = bytes_dirtied();
+
+        control_file file{};
+        ASSERT_EQ(control_file_open(&file, area.control_path().c_str()), 0);
+        const conversion_report report =
+            close_after_run(&file, convert_records(&file, PRIVACY_PUBLIC, no_progress, nullptr));
+        ASSERT_EQ(report.outcome, CONVERSION_DONE) << entry.name;
+
+        if (dirtied_before >= 0) {
+            EXPECT_EQ(bytes_dirtied() - dirtied_before, 0) << entry.name;
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(area.control_path().c_str(), &after), 0);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << entry.name;
+        EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec) << entry.name;
+        EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec) << entry.name;
+        EXPECT_TRUE(read_file(area.control_path()) == bytes) << entry.name;
     }
 }

@@ -174,8 +174,9 @@ TEST(notices, a_passing_notice_shows_what_failed_then_gives_the_screen_back)
 }
 
 // A stop signal ends the notice at once, which also shows the reading error's
-// lines as they stand during its pause.
-TEST(notices, a_stop_signal_during_the_siren_ends_the_process_at_once)
+// lines as they stand during its pause; the failure's status stands, as the
+// stop's would say that everything so far was converted.
+TEST(notices, a_stop_signal_during_the_siren_ends_the_process_at_once_with_the_failures_status)
 {
     const process_ending ending = run_to_end([] {
         console_defer_stop_signals();
@@ -184,7 +185,7 @@ TEST(notices, a_stop_signal_during_the_siren_ends_the_process_at_once)
         show_notice(NOTICE_CONVERT_FAILED, "/bbs//Yarea");
     });
     ASSERT_FALSE(ending.returned);
-    EXPECT_EQ(ending.status, 128 + SIGTERM);
+    EXPECT_EQ(ending.status, 2);
     expect_notice(ending, {NOTICE_CONVERT_FAILED,
                            nullptr,
                            {"", "Msg Veiling Error While Reading", "/bbs//Yarea", ""},

@@ -59,3 +59,21 @@ TEST(fuse_storage, a_server_that_fails_or_dies_mid_run_leaves_every_record_befor
         EXPECT_GE(first_unconverted, reported) << run.error_output;
     }
 }
+
+// A server that gives half of every read (direct I/O, so the reader sees
+// it): a read short of a record in the middle of the file is continued, not
+// taken for the end.
+TEST(fuse_storage, reads_that_a_server_gives_short_are_continued_to_the_whole_record)
+{
+    const area_directory area;
+    const fuse_file_system fuse(area.path(), {"--short-reads"});
+    if (!fuse.unavailable.empty()) {
+        GTEST_SKIP() << fuse.unavailable;
+    }
+    const file_bytes before = records({record_run(3000, 0, PRIVACY_PRIVATE), file_bytes(40, 9)});
+    write_file(fuse.backing() + "/MESSAGE.CTL", before);
+
+    const program_run run = run_program({msgveil_program(), "/PUBLIC", fuse.path()});
+    EXPECT_EQ(run.status, 0) << run.error_output;
+    EXPECT_TRUE(read_file(fuse.backing() + "/MESSAGE.CTL") == converted(before, PRIVACY_PUBLIC));
+}
