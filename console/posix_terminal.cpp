@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -148,14 +149,36 @@ bool write_output(const char* bytes, std::size_t length, wait_rule rule)
     return false;
 }
 
-// A descriptor of the program's own on the terminal that `descriptor` is,
-// which never blocks, or -1. Its own open file, so that the shell's (shared
-// with the program's standard descriptors) keeps its blocking writes.
+// A descriptor of the program's own on the pipe that `descriptor` is, which
+// never blocks, or -1: a reader that stops reading then cannot hold a write
+// past a stop signal's deadline.
+int open_pipe_without_blocking(int descriptor)
+{
+    struct stat theirs {};
+    if (::fstat(descriptor, &theirs) != 0 || !S_ISFIFO(theirs.st_mode)) {
+        return -1;
+    }
+    std::array<char, 32> name{};
+    (void)std::snprintf(name.data(), name.size(), "/proc/self/fd/%d", descriptor);
+    const int opened = ::open(name.data(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat ours {};
+    if (opened >= 0 && (::fstat(opened, &ours) != 0 || ours.st_ino != theirs.st_ino ||
+                        ours.st_dev != theirs.st_dev)) {
+        (void)::close(opened);
+        return -1;
+    }
+    return opened;
+}
+
+// A descriptor of the program's own on the terminal or pipe that
+// `descriptor` is, which never blocks, or -1. Its own open file, so that the
+// shell's (shared with the program's standard descriptors) keeps its
+// blocking writes.
 int open_without_blocking(int descriptor)
 {
     std::array<char, 256> name{};
     if (::isatty(descriptor) != 1 || ::ttyname_r(descriptor, name.data(), name.size()) != 0) {
-        return -1;
+        return open_pipe_without_blocking(descriptor);
     }
     const int opened = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
@@ -312,6 +335,14 @@ void give_back_terminal_settings()
 
 bool write_to_output(std::string_view bytes)
 {
+    // Plain text to a pipe: written through a descriptor that never blocks,
+    // so that the deadline after a stop signal holds there as well.
+    static std::atomic<bool> pipe_looked_at = false;
+    if (!pipe_looked_at.exchange(true)) {
+        if (const int opened = open_pipe_without_blocking(STDOUT_FILENO); opened >= 0) {
+            output = opened;
+        }
+    }
     return write_output(bytes.data(), bytes.size(), WAIT_UNTIL_STOPPED);
 }
 

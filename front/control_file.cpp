@@ -11,8 +11,8 @@
 #include <string>
 
 #include "front/case_blind_name.h"
-#include "front/control_file_access.h"
 #include "front/changed_bytes.h"
+#include "front/control_file_access.h"
 #include "front/control_file_steps.h"
 #include "front/control_file_window.h"
 #include "front/file_system_kind.h"
@@ -236,8 +236,8 @@ int control_file_open_waiting(control_file* file, const char* path, int (*stoppe
 {
     control_file asking{};
     asking.stopped = stopped;
-    const int error =
-        wait_for_other_program(&asking, [&] { return control_file_open(file, path); }, EWOULDBLOCK);
+    const int error = wait_for_other_program(
+        &asking, [&] { return control_file_open(file, path); }, EWOULDBLOCK);
     if (error == EINTR) {
         file->error = EINTR;
     }

@@ -80,7 +80,7 @@ using store_forecast = bool (*)(const ctl_record& record, const void* context);
 
 struct control_file {
     int descriptor;
-    bool writable;  // the descriptor was opened for writing: at the first store
+    bool writable;     // the descriptor was opened for writing: at the first store
     int (*stopped)();  // asked while a lease or a lock is waited for; may be null
     // Why stores cannot be made (opening for writing, or a lock, failed), so
     // that a later store fails at once with it; 0 while they can.

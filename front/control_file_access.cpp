@@ -45,9 +45,9 @@ bool make_writable(control_file* file)
         file, [&] { return open_for_writing(file, &writing_descriptor); }, EWOULDBLOCK);
     struct stat opened {};
     struct stat ours {};
-    if (error == 0 && (fstat(writing_descriptor, &opened) != 0 ||
-                       fstat(file->descriptor, &ours) != 0 || opened.st_dev != ours.st_dev ||
-                       opened.st_ino != ours.st_ino)) {
+    if (error == 0 &&
+        (fstat(writing_descriptor, &opened) != 0 || fstat(file->descriptor, &ours) != 0 ||
+         opened.st_dev != ours.st_dev || opened.st_ino != ours.st_ino)) {
         // The path names another file now. Both descriptors are looked at
         // now: overlayfs may give the file new numbers as it copies it up.
         error = CONTROL_FILE_REPLACED;
@@ -117,7 +117,8 @@ bool ready_for_stores(control_file* file, std::int64_t offset)
     }
     release_lock(file);
     const std::int64_t start = offset - offset % CONTROL_WINDOW_SIZE;
-    int error = wait_for_other_program(file, [&] { return lock_span(file, start); }, EAGAIN);
+    int error = wait_for_other_program(
+        file, [&] { return lock_span(file, start); }, EAGAIN);
     if (error == EAGAIN) {
         error = CONTROL_FILE_LOCKED;
     }

@@ -187,12 +187,10 @@ void window_make_ready(control_file* file)
         file->window_ready_begin = from;
         file->window_ready_end = from;
     }
-    const std::int64_t span =
-        std::max(page, file->window_ready_end - file->window_ready_begin);
+    const std::int64_t span = std::max(page, file->window_ready_end - file->window_ready_begin);
     const std::int64_t plan_end = (file->window_ready_plan + page - 1) / page * page;
     const std::int64_t record_end = (file->position + RECORD_SIZE + page - 1) / page * page;
-    const std::int64_t to =
-        std::min(plan_end, std::max(record_end, file->window_ready_end + span));
+    const std::int64_t to = std::min(plan_end, std::max(record_end, file->window_ready_end + span));
     // Without the call (an older kernel) each page faults at its first
     // store instead; any other failure leaves the rest of the window's
     // stores to positioned writes, which get the file system's error code.

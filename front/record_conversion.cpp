@@ -1,8 +1,8 @@
 #include "front/record_conversion.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 

@@ -208,7 +208,8 @@ TEST(convert_area, a_control_file_that_cannot_be_opened_gets_its_notice_and_stat
         EXPECT_EQ(ending.error_output, "msgveil: " + control_path + ": " + entry.reason + "\n")
             << entry.name;
         EXPECT_EQ(path_exists(control_path), existed) << entry.name << ": nothing is created";
-        for (const char* other : {"message.ctl.bak", "MESSAGE.CTLX", "message.ctl", "Message.Ctl"}) {
+        for (const char* other :
+             {"message.ctl.bak", "MESSAGE.CTLX", "message.ctl", "Message.Ctl"}) {
             const std::string other_path = area_path + "/" + other;
             if (path_exists(other_path)) {
                 EXPECT_TRUE(read_file(other_path) == record_run(3, 0, PRIVACY_PRIVATE))

@@ -1,8 +1,8 @@
 // A file lease held by another program (as Samba's kernel oplocks or the NFS
 // server take one) that is never given up: a stop signal ends the wait for it
 // at the first store, where the file is opened for writing (a read lease
-// lets the open for reading through). That the open waits for a holder that lets go, and then converts,
-// the storage tests show on the built program.
+// lets the open for reading through). That the open waits for a holder that lets go, and then
+// converts, the storage tests show on the built program.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,8 +54,8 @@ TEST(lease, a_stop_signal_ends_the_wait_for_a_lease_that_is_never_given_up)
     });
     EXPECT_LT(std::time(nullptr) - start, 10) << "well within the lease-break time";
     EXPECT_EQ(ending.status, 128 + SIGTERM);
-    EXPECT_EQ(ending.error_output,
-              "msgveil: " + area.control_path() +
-                  ": stopped by signal 15 after record 0 while waiting for another program's lease or lock\n");
+    EXPECT_EQ(ending.error_output, "msgveil: " + area.control_path() +
+                                       ": stopped by signal 15 after record 0 while waiting for "
+                                       "another program's lease or lock\n");
     EXPECT_TRUE(read_file(area.control_path()) == bytes);
 }

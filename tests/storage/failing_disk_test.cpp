@@ -29,7 +29,10 @@ struct failing_disk {
     std::string control_path() const { return directory() + "/MESSAGE.CTL"; }
     // The disk stops taking anything, its log not flushed: what was not
     // synced is lost.
-    bool shut_down() const { return run_tool({system_tool("xfs_io"), "-x", "-c", "shutdown", disk.path()}); }
+    bool shut_down() const
+    {
+        return run_tool({system_tool("xfs_io"), "-x", "-c", "shutdown", disk.path()});
+    }
 
     loop_file_system disk;
     std::string unavailable;
@@ -91,5 +94,6 @@ TEST(failing_disk, a_disk_that_fails_mid_run_keeps_every_record_before_the_one_n
     const long first_unconverted =
         first_record_with_privacy(read_file(xfs.control_path()), PRIVACY_PRIVATE);
     EXPECT_TRUE(first_unconverted == -1 || first_unconverted >= named)
-        << ended.error_output << "but record " << first_unconverted << " is not converted on the disk";
+        << ended.error_output << "but record " << first_unconverted
+        << " is not converted on the disk";
 }

@@ -83,7 +83,8 @@ TEST(overlay, a_run_that_changes_nothing_copies_nothing_up_and_one_that_changes_
         EXPECT_EQ(path_exists(overlay.upper() + "/MESSAGE.CTL"), changes)
             << (changes ? "the converted file is not in the upper layer"
                         : "a run that changes nothing copied the file up");
-        EXPECT_TRUE(read_file(overlay.path() + "/MESSAGE.CTL") == converted(before, PRIVACY_PUBLIC));
+        EXPECT_TRUE(read_file(overlay.path() + "/MESSAGE.CTL") ==
+                    converted(before, PRIVACY_PUBLIC));
         EXPECT_TRUE(read_file(overlay.lower() + "/MESSAGE.CTL") == before);
     }
 }

@@ -129,9 +129,9 @@ TEST(record_locks, a_record_lock_held_past_the_lease_break_time_fails_the_run)
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.error_output.find(
-                  ": Locked by another program for longer than the lease-break time\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.error_output.find(": Locked by another program for longer than the lease-break time\n"),
+        std::string::npos)
         << run.error_output;
     const long named = reported_record(run.error_output);
     EXPECT_GT(named, 0) << run.error_output;
