@@ -1,6 +1,8 @@
 #include "loop_file_system.h"
 
 #include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
 #include <linux/loop.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -152,4 +154,39 @@ long long loop_file_system::sectors_written() const
     for (int at = 0; at < 7 && stat >> field; ++at) {
     }
     return stat ? field : -1;
+}
+
+long long unshared_bytes(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return -1;
+    }
+    constexpr unsigned extents_per_call = 256;
+    std::vector<unsigned char> buffer(sizeof(fiemap) + extents_per_call * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    long long unshared = 0;
+    unsigned long long from = 0;
+    for (bool last = false; !last;) {
+        std::memset(buffer.data(), 0, buffer.size());
+        map->fm_start = from;
+        map->fm_length = FIEMAP_MAX_OFFSET - from;
+        map->fm_flags = FIEMAP_FLAG_SYNC;
+        map->fm_extent_count = extents_per_call;
+        if (ioctl(descriptor, FS_IOC_FIEMAP, map) != 0) {
+            close(descriptor);
+            return -1;
+        }
+        last = map->fm_mapped_extents == 0;
+        for (unsigned at = 0; at < map->fm_mapped_extents; ++at) {
+            const fiemap_extent& extent = map->fm_extents[at];
+            if ((extent.fe_flags & FIEMAP_EXTENT_SHARED) == 0) {
+                unshared += static_cast<long long>(extent.fe_length);
+            }
+            from = extent.fe_logical + extent.fe_length;
+            last = last || (extent.fe_flags & FIEMAP_EXTENT_LAST) != 0;
+        }
+    }
+    close(descriptor);
+    return unshared;
 }

@@ -33,3 +33,8 @@ private:
     int device_descriptor = -1;
     bool mounted = false;
 };
+
+// Bytes of the file in extents that it does not share with another file (a
+// reflinked copy, a snapshot), its stores written out first; -1 when the file
+// system cannot tell.
+long long unshared_bytes(const std::string& path);

@@ -153,8 +153,13 @@ TEST(failed_output, keeps_the_conversion_status_and_is_said_once)
              const int file = ::mkstemp(path);
              (void)::unlink(path);
              (void)::dup2(file, STDOUT_FILENO);
-             const rlimit none{0, 0};
-             (void)::setrlimit(RLIMIT_FSIZE, &none);
+             // The control file's stores stay within the limit (a store past
+             // it fails the run, whichever way it goes); standard output
+             // starts at it.
+             constexpr off_t control_file_size = off_t{100} * 128;
+             (void)::lseek(file, control_file_size, SEEK_SET);
+             const rlimit at_the_control_file{control_file_size, control_file_size};
+             (void)::setrlimit(RLIMIT_FSIZE, &at_the_control_file);
          },
          "msgveil: standard output: File too large\n"},
     };

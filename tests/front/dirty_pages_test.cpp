@@ -2,20 +2,29 @@
 // pages ready for stores wholesale wrote megabytes for a one-byte change,
 // and unshared them from every snapshot and reflinked copy.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string>
 
 #include "area_fixture.h"
+#include "console/console_control.h"
 #include "front/control_file.h"
 #include "front/control_record.h"
+#include "front/process_end.h"
 #include "front/record_conversion.h"
 #include "loop_file_system.h"
+#include "process_capture.h"
+#include "screen_fixture.h"
 
 namespace {
 
@@ -139,4 +148,49 @@ TEST(dirty_pages, a_run_that_stores_nothing_dirties_nothing_and_leaves_the_times
         EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec) << entry.name;
         EXPECT_TRUE(read_file(area.control_path()) == bytes) << entry.name;
     }
+}
+
+// A stop that comes as soon as the run has reached a window whose every page
+// takes a store: no more than a few pages were made ready for stores, so a
+// reflinked copy on xfs stays shared but for them.
+TEST(dirty_pages, a_stop_right_after_a_window_is_reached_leaves_a_reflinked_copy_shared)
+{
+    const area_directory area;
+    const loop_file_system image(area.path(), "xfs", 320);
+    if (!image.unavailable.empty()) {
+        GTEST_SKIP() << image.unavailable;
+    }
+    const std::string original = image.path() + "/ORIGINAL.CTL";
+    const std::string control_path = image.path() + "/MESSAGE.CTL";
+    const file_bytes bytes = record_run(RECORDS, 0, PRIVACY_PRIVATE);
+    write_file(original, bytes);
+    {
+        const int source = open(original.c_str(), O_RDONLY | O_CLOEXEC);
+        const int copy = open(control_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(ioctl(copy, FICLONE, source), 0) << std::strerror(errno);
+        close(copy);
+        close(source);
+    }
+    image.sync();
+    ASSERT_EQ(unshared_bytes(control_path), 0) << "the copy should share all its data";
+
+    const process_ending ending = run_to_end([&] {
+        console_defer_stop_signals();
+        reset_console();
+        (void)std::raise(SIGTERM);
+        control_file file{};
+        if (control_file_open(&file, control_path.c_str()) != 0) {
+            return;
+        }
+        const conversion_report report =
+            close_after_run(&file, convert_records(&file, PRIVACY_PUBLIC, no_progress, nullptr));
+        if (report.outcome != CONVERSION_STOPPED) {
+            end_process(1);
+        }
+    });
+    EXPECT_TRUE(ending.returned) << "the run was not stopped: " << ending.error_output;
+    image.sync();
+    constexpr long long few_pages = 4LL * 4096;
+    EXPECT_LE(unshared_bytes(control_path), few_pages);
+    EXPECT_TRUE(read_file(control_path) == bytes);
 }

@@ -3,7 +3,6 @@
 // copy of the control file stops sharing with its original. Only the pages
 // that hold a changed byte may be written.
 #include <fcntl.h>
-#include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -12,7 +11,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "front/control_record.h"
 #include "storage_support.h"
@@ -38,42 +36,6 @@ void expect_one_record_converted(const std::string& control_path, const file_byt
     const file_bytes after = read_file(control_path);
     EXPECT_EQ(record_byte(after, PRIVATE_RECORD, PRIVACY_OFFSET), PRIVACY_PUBLIC);
     EXPECT_TRUE(after == converted(before, PRIVACY_PUBLIC));
-}
-
-// Bytes of the file in extents that are not shared with another file.
-long long unshared_bytes(const std::string& path)
-{
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return -1;
-    }
-    constexpr unsigned extents_per_call = 256;
-    std::vector<unsigned char> buffer(sizeof(fiemap) + extents_per_call * sizeof(fiemap_extent));
-    auto* map = reinterpret_cast<fiemap*>(buffer.data());
-    long long unshared = 0;
-    unsigned long long from = 0;
-    for (bool last = false; !last;) {
-        std::memset(buffer.data(), 0, buffer.size());
-        map->fm_start = from;
-        map->fm_length = FIEMAP_MAX_OFFSET - from;
-        map->fm_flags = FIEMAP_FLAG_SYNC;
-        map->fm_extent_count = extents_per_call;
-        if (ioctl(descriptor, FS_IOC_FIEMAP, map) != 0) {
-            close(descriptor);
-            return -1;
-        }
-        last = map->fm_mapped_extents == 0;
-        for (unsigned at = 0; at < map->fm_mapped_extents; ++at) {
-            const fiemap_extent& extent = map->fm_extents[at];
-            if ((extent.fe_flags & FIEMAP_EXTENT_SHARED) == 0) {
-                unshared += static_cast<long long>(extent.fe_length);
-            }
-            from = extent.fe_logical + extent.fe_length;
-            last = last || (extent.fe_flags & FIEMAP_EXTENT_LAST) != 0;
-        }
-    }
-    close(descriptor);
-    return unshared;
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ namespace {
 // not show in the file; so every other private record marks the way, and
 // from the time between two markers the test holds the run at a chosen point
 // of the stretch before the private record that follows a marker. Another
-// program then passes that record over and makes the records after it
-// private: the run has reached none of them.
+// program then passes the record after it over and makes the records from
+// there on private: the run has read none of them.
 constexpr long STRETCH_RECORDS = 32768;
 constexpr long PRIVATE_IN_STRETCH = 6143;
 constexpr long MARKER_EVERY = 2 * STRETCH_RECORDS;
@@ -133,9 +133,12 @@ TEST(held_up_run, records_changed_ahead_of_a_run_held_where_nothing_was_stored_a
         if (!hold_program(run.pid)) {
             break;  // the run has ended
         }
+        // While `ahead` is not converted, the run may have read it (a stop
+        // between a record's read and its write is a place to store), but
+        // none after it: the record after is the one passed over.
         if (!converted_at(ahead)) {
-            file.at(ahead, 0) = STATUS_PASSED_OVER;
-            passed_over.push_back(ahead);
+            file.at(ahead + 1, 0) = STATUS_PASSED_OVER;
+            passed_over.push_back(ahead + 1);
             for (long record = ahead + 1; record <= ahead + MADE_PRIVATE_AHEAD; ++record) {
                 file.at(record, PRIVACY_OFFSET) = PRIVACY_PRIVATE;
             }

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr long AREA_RECORDS = 20000;
-constexpr rlim_t SIZE_LIMIT = 1024 * 1024;
+constexpr rlim_t SIZE_LIMIT = rlim_t{1024} * 1024;
 constexpr long FIRST_PAST_LIMIT = SIZE_LIMIT / 128;
 
 struct limit_case {
@@ -35,18 +35,17 @@ TEST(process_limits, a_file_size_limit_below_the_file_fails_the_run_whichever_wa
             bytes[static_cast<std::size_t>(record) * 128 + PRIVACY_OFFSET] = PRIVACY_PRIVATE;
         }
         write_file(area.control_path(), bytes);
-        background_program run =
-            start_program({msgveil_program(), "/PUBLIC", area.path()}, [] {
-                const rlimit limit{SIZE_LIMIT, SIZE_LIMIT};
-                (void)setrlimit(RLIMIT_FSIZE, &limit);
-            });
+        background_program run = start_program({msgveil_program(), "/PUBLIC", area.path()}, [] {
+            const rlimit limit{SIZE_LIMIT, SIZE_LIMIT};
+            (void)setrlimit(RLIMIT_FSIZE, &limit);
+        });
         const program_run ended = finish_program(&run);
         EXPECT_EQ(ended.status, 2) << entry.name << ": " << ended.error_output;
         EXPECT_EQ(ended.error_output, "msgveil: " + area.control_path() + ": record " +
-                                          std::to_string(FIRST_PAST_LIMIT) +
-                                          ": File too large\n")
+                                          std::to_string(FIRST_PAST_LIMIT) + ": File too large\n")
             << entry.name;
         const file_bytes after = read_file(area.control_path());
-        EXPECT_EQ(first_record_with_privacy(after, PRIVACY_PRIVATE), FIRST_PAST_LIMIT) << entry.name;
+        EXPECT_EQ(first_record_with_privacy(after, PRIVACY_PRIVATE), FIRST_PAST_LIMIT)
+            << entry.name;
     }
 }

@@ -59,7 +59,7 @@ pid_t start_record_updater(const std::string& path, bool for_ever)
                 now[PRIVACY_OFFSET] == PRIVACY_PUBLIC) {
                 break;
             }
-            const timespec pause_between{0, 1000 * 1000};
+            const timespec pause_between{0, 1000L * 1000};
             nanosleep(&pause_between, nullptr);
         }
         (void)pwrite(descriptor, record.data(), record.size(), RECORD_OFFSET);
