@@ -107,8 +107,7 @@ void draw_notice(text_window* notice_window, std::int16_t kind, const char* text
 
 // The short siren of a failure during the conversion, the pause to read
 // the notice, and the screen beneath given back.
-void pass_after_reading(text_window* notice_window, unsigned tone_milliseconds,
-                        int failure_status)
+void pass_after_reading(text_window* notice_window, unsigned tone_milliseconds, int failure_status)
 {
     if (someone_watches()) {
         sound_siren(tone_milliseconds, failure_status);
