@@ -15,17 +15,27 @@ void frame_keeper::ask()
         return;
     }
     asked_.store(true, std::memory_order_release);
-    if (!thread_.joinable()) {
+    if (!running_ && !unavailable_) {
         // The thread takes no signal: the program's handlers, and the waits
         // that a signal cuts short, stay on the program's own thread.
         sigset_t all{};
         sigset_t before{};
         sigfillset(&all);
         (void)::pthread_sigmask(SIG_BLOCK, &all, &before);
-        thread_ = std::thread([this] { keep(); });
+        // Without a thread (no memory for its stack, no more threads for
+        // the user) the program goes on: a held-back change is then drawn
+        // at its next console call.
+        running_ = ::pthread_create(&thread_, nullptr, run_keeper, this) == 0;
+        unavailable_ = !running_;
         (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     asked_.notify_one();
+}
+
+void* frame_keeper::run_keeper(void* keeper)
+{
+    static_cast<frame_keeper*>(keeper)->keep();
+    return nullptr;
 }
 
 void frame_keeper::keep()
@@ -55,7 +65,7 @@ void frame_keeper::keep()
 
 void frame_keeper::stop()
 {
-    if (!thread_.joinable()) {
+    if (!running_) {
         stopping_.store(true);
         return;
     }
@@ -66,7 +76,8 @@ void frame_keeper::stop()
     wake_.notify_one();
     asked_.store(true);
     asked_.notify_one();
-    thread_.join();
+    (void)::pthread_join(thread_, nullptr);
+    running_ = false;
 }
 
 }  // namespace textwin

@@ -9,10 +9,11 @@
 // asked; only the first change held back after a frame wakes the thread.
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace textwin {
 
@@ -46,6 +47,7 @@ public:
 private:
     void ask();
     void keep();
+    static void* run_keeper(void* keeper);
 
     void (*draw_held_back_)();
     std::mutex drawing_;
@@ -54,7 +56,9 @@ private:
     std::condition_variable wake_;
     std::atomic<bool> asked_ = false;
     std::atomic<bool> stopping_ = false;
-    std::thread thread_;
+    pthread_t thread_{};
+    bool running_ = false;
+    bool unavailable_ = false;  // the thread could not be started: none is tried again
 };
 
 }  // namespace textwin

@@ -95,8 +95,8 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
         if (const int signal_number = console_stop_signal(); signal_number != 0) {
             // A stop may have ended a wait for another program while the
             // next window was mapped.
-            return {CONVERSION_STOPPED, 0,     record_number,
-                    signal_number,      false, file->store_error == EINTR};
+            const bool waiting = file->store_error == EINTR;
+            return {CONVERSION_STOPPED, 0, record_number, signal_number, false, waiting};
         }
         if (control_file_at_end(file) != 0) {
             return {CONVERSION_DONE, 0, record_number, 0};

@@ -1,8 +1,11 @@
 // The limits of the process: under a file size limit below the file's size
 // the same file gets the same result whichever way its stores go (through
 // the mapping, or with positioned writes): it fails at the first record
-// that reaches past the limit.
+// that reaches past the limit. What the run can go without (a thread for
+// the console) it goes without.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,8 @@
 
 #include "front/control_record.h"
 #include "storage_support.h"
+#include "terminal/pane_checks.h"
+#include "terminal/tmux_session.h"
 
 namespace {
 
@@ -48,4 +53,30 @@ TEST(process_limits, a_file_size_limit_below_the_file_fails_the_run_whichever_wa
         EXPECT_EQ(first_record_with_privacy(after, PRIVACY_PRIVATE), FIRST_PAST_LIMIT)
             << entry.name;
     }
+}
+
+// No thread can be had (the user may run no more processes): the console's
+// frame keeper goes without, and the run on a terminal converts the file.
+TEST(process_limits, a_run_on_a_terminal_without_a_thread_to_spare_converts_the_file)
+{
+    const area_directory area;
+    const file_bytes bytes = record_run(2000, 0, PRIVACY_PRIVATE);
+    write_file(area.control_path(), bytes);
+    ASSERT_EQ(chmod(area.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(area.control_path().c_str(), 0666), 0);
+    // The superuser is bound by no process limit: the run takes a common
+    // user's place. The leak check at the end would need a thread too.
+    const std::string as_common_user =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    tmux_session session(80, 25);
+    ASSERT_TRUE(session.start(
+        "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\n" + as_common_user +
+        "bash -c 'ulimit -u 0; exec " + shell_quoted(msgveil_program()) + " /PUBLIC " +
+        shell_quoted(area.path()) + "' 2>" + shell_quoted(area.path() + "/stderr") + "\n" +
+        keep_status("status") + report_and_stay));
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    const file_bytes error_output = read_file(area.path() + "/stderr");
+    EXPECT_EQ(session.read_file("status"), "0\n")
+        << std::string(error_output.begin(), error_output.end());
+    EXPECT_TRUE(read_file(area.control_path()) == converted(bytes, PRIVACY_PUBLIC));
 }
