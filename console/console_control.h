@@ -40,6 +40,14 @@ TEXTWIN_API void console_end(void);
 // Brings the terminal up to date now.
 TEXTWIN_API void console_flush(void);
 
+// For a program whose picture is the whole screen, called before the
+// console starts: on a terminal, when the program has written every cell,
+// every give-back (the end, a signal) leaves the cursor at the start of the
+// line below the picture, the terminal scrolled up a line when the picture
+// reaches its bottom, so that the shell's next line stands on a line of its
+// own; otherwise the cursor is where the program left it.
+TEXTWIN_API void console_end_below_picture(void);
+
 // Non-zero when the console shows its screen only once, as plain text at the
 // end of the process (standard output is no terminal, or TERM is dumb): no
 // one watches the screen while the program runs. Starts the console.

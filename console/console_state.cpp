@@ -10,6 +10,8 @@ namespace textwin {
 
 namespace {
 
+bool end_below_picture = false;
+
 console_state make_initial_state()
 {
     console_state state;
@@ -91,11 +93,21 @@ bool console_started()
     return raw_state().backend != nullptr;
 }
 
+bool console_ends_below_picture()
+{
+    return end_below_picture;
+}
+
 }  // namespace textwin
 
 void console_flush()
 {
     console().backend->flush();
+}
+
+void console_end_below_picture(void)
+{
+    textwin::end_below_picture = true;
 }
 
 int console_output_is_plain_text(void)

@@ -55,6 +55,9 @@ struct console_state {
 console_state& console();
 // Whether the console has started; does not start it.
 bool console_started();
+// Whether the program asked that the terminal's cursor end below the
+// picture (console_end_below_picture).
+bool console_ends_below_picture();
 
 // The backend has finished (at the end of the process, or when the program
 // ended the console): the report lines kept while it ran are written, and

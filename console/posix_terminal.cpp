@@ -201,6 +201,14 @@ bool in_foreground()
 
 }  // namespace
 
+bool terminal_in_background()
+{
+    // A terminal that is not the process's controlling one has no
+    // foreground to be out of.
+    const pid_t foreground = ::tcgetpgrp(settings_descriptor);
+    return foreground != -1 && foreground != ::getpgrp();
+}
+
 bool standard_output_is_drawing_terminal()
 {
     const char* term = std::getenv("TERM");
@@ -383,8 +391,11 @@ void set_terminal_farewell(std::string_view bytes)
 void say_terminal_farewell()
 {
     stop_tone();
-    const farewell_bytes& farewell = farewells[static_cast<std::size_t>(current_farewell)];
-    (void)write_output(farewell.bytes.data(), farewell.length, WAIT_BRIEFLY);
+    // In the background the screen is the shell's: nothing is sent.
+    if (!terminal_in_background()) {
+        const farewell_bytes& farewell = farewells[static_cast<std::size_t>(current_farewell)];
+        (void)write_output(farewell.bytes.data(), farewell.length, WAIT_BRIEFLY);
+    }
     give_back_terminal_settings();
 }
 

@@ -109,9 +109,17 @@ public:
         flush();
         stop_tone();
         const screen_view screen = view_of(console());
-        frame_.clear();
-        compose_farewell(picture_, screen, screen.cursor_visible, frame_);
-        (void)write_to_output(frame_);
+        // Ended in the background, the run leaves the shell's screen alone,
+        // and a line on standard error comes as it is.
+        if (terminal_in_background()) {
+            stepped_below_ = true;
+        } else {
+            frame_.clear();
+            compose_farewell(picture_, screen, screen.cursor_visible, frame_);
+            add_step_below(screen, frame_);
+            stepped_below_ = console_ends_below_picture() && picture_.pushed_away;
+            (void)write_to_output(frame_);
+        }
         give_back_terminal_settings();
         // A signal from here on has nothing more to give back.
         set_terminal_farewell({});
@@ -119,6 +127,10 @@ public:
 
     void step_below_picture() override
     {
+        if (stepped_below_) {
+            return;
+        }
+        stepped_below_ = true;
         frame_.clear();
         compose_step_below(picture_, view_of(console()), frame_);
         (void)write_to_output(frame_);
@@ -135,6 +147,16 @@ private:
     {
         keeper_.frame_drawn();
         throttle_.last_frame = now;
+        // In the background the terminal is the shell's; back in front,
+        // the picture is drawn whole, as it is now.
+        if (terminal_in_background()) {
+            in_background_ = true;
+            return;
+        }
+        if (in_background_) {
+            in_background_ = false;
+            resume_terminal_drawing();
+        }
         if (take_repaint_request()) {
             const terminal_size size = read_terminal_size();
             forget_terminal_contents(picture_, size.columns, size.rows);
@@ -148,13 +170,26 @@ private:
         }
     }
 
-    // What a signal handler sends: the cursor shown, wherever the program
-    // left it, since the program gets no chance to show it itself.
+    // What a signal handler sends: the cursor shown, since the program gets
+    // no chance to show it itself, where the program left it or below a
+    // whole picture.
     void remember_farewell()
     {
+        const screen_view screen = view_of(console());
         farewell_.clear();
-        compose_farewell(picture_, view_of(console()), true, farewell_);
+        compose_farewell(picture_, screen, true, farewell_);
+        add_step_below(screen, farewell_);
         set_terminal_farewell(farewell_);
+    }
+
+    // After a picture of the whole screen, when the program asks for it,
+    // the shell's next line goes at the start of the line below it, not
+    // beside it.
+    void add_step_below(const screen_view& screen, std::string& out) const
+    {
+        if (console_ends_below_picture() && picture_.pushed_away) {
+            compose_step_below(picture_, screen, out);
+        }
     }
 
     // The keeper's drawing, with the lock held.
@@ -169,6 +204,8 @@ private:
     bool draw_next_change_ = false;
     bool bell_armed_ = true;
     bool finished_ = false;
+    bool stepped_below_ = false;  // the cursor stands below the picture already
+    bool in_background_ = false;
 };
 
 terminal_backend_type& the_terminal_backend()

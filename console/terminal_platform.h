@@ -40,6 +40,10 @@ void give_back_terminal_settings();
 bool terminal_settings_cover_input();
 // Ctrl-C as a key (3) instead of SIGINT, from now on.
 void deliver_interrupt_key(bool as_key);
+// Whether another process group has the terminal in the foreground (the
+// process was put in the background): then nothing is drawn, and the
+// screen is left to the shell. Async-signal-safe.
+bool terminal_in_background();
 
 // What leaves the terminal usable when the process stops or ends by a
 // signal; kept for the signal handlers, which send it with

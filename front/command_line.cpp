@@ -80,6 +80,9 @@ int run_command_line(int argc, char** argv)
     // A stop signal must not cut a record in half: the conversion looks for
     // one between records and ends the run itself.
     console_defer_stop_signals();
+    // The shell's prompt (and an `echo $?`) below the banner's screen, not
+    // in its last row.
+    console_end_below_picture();
     _setcursortype(_NOCURSOR);
     clrscr();
     (void)std::atexit(exit_banner);

@@ -139,12 +139,23 @@ void expect_banner(const pane_picture& pane)
     EXPECT_TRUE(shows_at(pane, 28, 12, "\xDB\xDB\xDB", DARK_GREY_ON_BLACK));
 }
 
-// The program's last word: the banner drawn, the cursor visible at column
-// 79 of row 24, the terminal as the shell had it.
-void expect_ending(const tmux_session& session, const pane_picture& pane)
+// The picture as the run left it on a pane of 80 x 25, which it scrolled up
+// a line to put the cursor below the picture: the pane with the line that
+// went into the scrollback, 26 rows, the picture's 25 and the new line.
+pane_picture picture_after_run(const tmux_session& session, int lines_below = 1)
 {
-    expect_banner(pane);
-    EXPECT_EQ(session.query("#{cursor_x} #{cursor_y}"), "78 23");
+    return read_pane_picture(
+        session.tmux({"capture-pane", "-p", "-e", "-N", "-S", std::to_string(-lines_below)}).output,
+        80, 25 + lines_below);
+}
+
+// The program's last word: the banner drawn, the cursor visible at column 1
+// of the line below the picture, the terminal as the shell had it.
+void expect_ending(const tmux_session& session, const pane_picture& picture)
+{
+    expect_banner(picture);
+    EXPECT_EQ(session.query("#{cursor_x} #{cursor_y}"), "0 24");
+    EXPECT_TRUE(rows_are_blank(picture, 26, 26));
     expect_terminal_given_back(session, "stty");
 }
 
@@ -179,7 +190,7 @@ TEST(terminal_run, converts_the_area_and_leaves_only_the_banner)
     ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
-    const pane_picture pane = pane_of(session);
+    const pane_picture pane = picture_after_run(session);
     expect_ending(session, pane);
     EXPECT_TRUE(rows_are_blank(pane, 13, 25));
     EXPECT_EQ(session.read_file("stderr"), "");
@@ -218,7 +229,7 @@ TEST(terminal_run, a_notice_that_ends_the_run_stays_under_the_banner_with_status
         ASSERT_TRUE(start_msgveil(session, entry.arguments)) << entry.name;
         ASSERT_TRUE(session.wait_for_mark("done")) << entry.name;
         EXPECT_EQ(session.read_file("status"), "1\n") << entry.name;
-        const pane_picture pane = pane_of(session);
+        const pane_picture pane = picture_after_run(session);
         expect_ending(session, pane);
         expect_notice_frame(pane);
         for (const shown_text& line : entry.lines) {
@@ -255,7 +266,7 @@ TEST(terminal_run, a_failing_write_shows_the_writing_error_for_its_pause_then_en
 
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "2\n");
-    const pane_picture pane = pane_of(session);
+    const pane_picture pane = picture_after_run(session);
     expect_ending(session, pane);
     EXPECT_TRUE(rows_are_blank(pane, 13, 25)) << "the notice is gone after its pause";
     EXPECT_EQ(session.read_file("stderr"),
@@ -275,7 +286,7 @@ TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
     session.type_keys("C-c");
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "130\n");
-    expect_ending(session, pane_of(session));
+    expect_ending(session, picture_after_run(session));
 
     // Records 1 to some k are converted, the rest are as they were: no
     // record is half done.
@@ -304,7 +315,7 @@ TEST(terminal_run, every_stop_signal_ends_the_run_between_records_with_its_statu
         ASSERT_EQ(::kill(program_of(session), signal), 0);
         ASSERT_TRUE(session.wait_for_mark("done")) << signal;
         EXPECT_EQ(session.read_file("status"), std::to_string(128 + signal) + "\n");
-        expect_ending(session, pane_of(session));
+        expect_ending(session, picture_after_run(session));
         const long finished =
             records_converted_in_order(before, read_file(area.control_path()), PRIVACY_PUBLIC);
         EXPECT_GT(finished, 0) << signal;
@@ -486,10 +497,97 @@ TEST(terminal_run, of_several_areas_a_failed_one_shows_its_notice_and_the_run_go
 
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "1\n");
-    const pane_picture pane = pane_of(session);
+    const pane_picture pane = picture_after_run(session);
     expect_ending(session, pane);
     EXPECT_TRUE(rows_are_blank(pane, 13, 25)) << "the notice went after its pause";
     EXPECT_EQ(session.read_file("stderr"),
               "msgveil: " + gone + "/MESSAGE.CTL: No such file or directory\n");
     EXPECT_TRUE(read_file(good + "/MESSAGE.CTL") == converted(bytes, PRIVACY_PUBLIC));
+}
+
+// The shell's next line after a run starts at column 1 of its own line, below
+// the picture (which it scrolls up on a terminal of its height), not in the
+// picture's last row.
+TEST(terminal_run, the_shell_s_next_line_starts_below_the_picture)
+{
+    const area_directory area;
+    write_file(area.control_path(), record_run(10, 0, PRIVACY_PRIVATE));
+    for (const int rows : {25, 30}) {
+        tmux_session session(80, rows);
+        ASSERT_TRUE(session.start(shell_quoted(msgveil_program()) + " /PUBLIC " +
+                                  shell_quoted(area.path()) + " 2>stderr\necho rc=$?\n" +
+                                  report_and_stay));
+        ASSERT_TRUE(session.wait_for_mark("done"));
+        // On 25 rows the picture went up two lines: one for the cursor, one
+        // for the echo's own new line.
+        const int gone = rows == 25 ? 2 : 0;
+        const pane_picture pane = read_pane_picture(
+            session
+                .tmux({"capture-pane", "-p", "-e", "-N", "-S", std::to_string(-std::max(gone, 0))})
+                .output,
+            80, rows + gone);
+        expect_banner(pane);
+        EXPECT_EQ(row_text(pane, 26).substr(0, 5), "rc=0 ") << rows << " rows";
+        EXPECT_TRUE(rows_are_blank(pane, 13, 25)) << rows << " rows";
+        EXPECT_EQ(session.query("#{cursor_x}"), "0");
+    }
+}
+
+namespace {
+
+// A pane whose shell has job control and runs msgveil on an area of a
+// million records: Ctrl-Z, once it converts, stops it and the shell goes on
+// with `after_stop`.
+bool start_job(tmux_session& session, const area_directory& area, const std::string& after_stop)
+{
+    return session.start("set -m\nenv --default-signal=TTOU,TTIN " +
+                         shell_quoted(msgveil_program()) + " /PUBLIC " + shell_quoted(area.path()) +
+                         " 2>stderr\n" + keep_status("stop_status") + after_stop +
+                         keep_status("status") + report_and_stay);
+}
+
+}  // namespace
+
+// Put in the background, the run draws nothing: what the shell writes stays
+// as it is, and a run that ends there leaves the screen alone, its end told
+// by its status alone.
+TEST(terminal_run, in_the_background_it_converts_on_and_leaves_the_screen_alone)
+{
+    const area_directory area;
+    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    const file_bytes before = read_file(area.control_path());
+    tmux_session session(80, 25);
+    ASSERT_TRUE(
+        start_job(session, area, "bg %1\necho typed in the shell\n" + mark("bg") + "wait %1\n"));
+    ASSERT_TRUE(converting(session));
+    session.type_keys("C-z");
+    ASSERT_TRUE(session.wait_for_mark("bg"));
+    const std::string in_background = session.capture();
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("stop_status"), std::to_string(128 + SIGTSTP) + "\n");
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    EXPECT_EQ(session.capture(), in_background);
+    EXPECT_NE(pane_text(session, 80, 25).find("typed in the shell"), std::string::npos);
+    EXPECT_EQ(pane_text(session, 80, 25).find("Thank You"), std::string::npos);
+    EXPECT_EQ(session.read_file("stderr"), "");
+    EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
+    expect_terminal_given_back(session, "stty");
+}
+
+// Brought back to the foreground, the run draws its whole picture again,
+// over whatever the shell did to the screen meanwhile (here a clear), and
+// ends as a run in front does.
+TEST(terminal_run, brought_back_to_the_foreground_it_draws_the_picture_as_it_now_is)
+{
+    const area_directory area;
+    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    const file_bytes before = read_file(area.control_path());
+    tmux_session session(80, 25);
+    ASSERT_TRUE(start_job(session, area, "bg %1\nclear\nfg %1\n"));
+    ASSERT_TRUE(converting(session));
+    session.type_keys("C-z");
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    expect_ending(session, picture_after_run(session));
+    EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
 }
