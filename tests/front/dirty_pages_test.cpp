@@ -53,7 +53,8 @@ TEST(dirty_pages, a_run_writes_to_the_disk_only_the_pages_that_take_a_change)
         const area_directory area;
         const loop_file_system image(area.path(), "ext4", 64);
         if (!image.unavailable.empty()) {
-            GTEST_SKIP() << image.unavailable;
+            GTEST_SKIP() << "not checked: only pages that hold a changed byte are written; "
+                         << image.unavailable;
         }
         const std::string control_path = image.path() + "/MESSAGE.CTL";
         file_bytes bytes = record_run(RECORDS, 0, PRIVACY_PUBLIC);
@@ -158,7 +159,8 @@ TEST(dirty_pages, a_stop_right_after_a_window_is_reached_leaves_a_reflinked_copy
     const area_directory area;
     const loop_file_system image(area.path(), "xfs", 320);
     if (!image.unavailable.empty()) {
-        GTEST_SKIP() << image.unavailable;
+        GTEST_SKIP() << "not checked: a stop leaves few pages made ready for nothing; "
+                     << image.unavailable;
     }
     const std::string original = image.path() + "/ORIGINAL.CTL";
     const std::string control_path = image.path() + "/MESSAGE.CTL";

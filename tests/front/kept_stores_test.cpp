@@ -62,7 +62,8 @@ TEST(kept_stores, a_store_the_file_system_refuses_fails_the_run_at_the_first_rec
         const area_directory area;
         const fuse_area mounted(area, bytes, entry.fault);
         if (!mounted.mounted.unavailable.empty()) {
-            GTEST_SKIP() << mounted.mounted.unavailable;
+            GTEST_SKIP() << "not checked: the record named on a failure is the first not kept; "
+                         << mounted.mounted.unavailable;
         }
         const process_ending ending = run_to_end([&] {
             reset_console();

@@ -45,7 +45,8 @@ TEST(disk_writes, a_run_that_changes_one_record_writes_a_few_sectors_to_an_ext4_
     const area_directory area;
     const loop_file_system disk(area.path(), "ext4", 64);
     if (!disk.unavailable.empty()) {
-        GTEST_SKIP() << disk.unavailable;
+        GTEST_SKIP() << "not checked: only pages that hold a changed byte are written; "
+                     << disk.unavailable;
     }
     const std::string directory = disk.path() + "/area";
     make_one_change_area(disk, directory);
@@ -98,6 +99,7 @@ TEST(disk_writes, a_run_that_changes_one_record_of_a_reflinked_copy_unshares_a_f
         expect_one_record_converted(control_path, before);
     }
     if (!unavailable.empty()) {
-        GTEST_SKIP() << unavailable;
+        GTEST_SKIP() << "not checked: only pages that hold a changed byte are written; "
+                     << unavailable;
     }
 }

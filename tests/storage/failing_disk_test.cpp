@@ -14,6 +14,8 @@ namespace {
 
 constexpr long AREA_RECORDS = 1000000;
 constexpr long CONVERTED_BEFORE_FAILURE = 100001;
+constexpr const char* NOT_CHECKED =
+    "not checked: status 0 and the record named on a failure mean what is on the medium; ";
 
 // An xfs image with an area of private records, on its disk.
 struct failing_disk {
@@ -45,7 +47,7 @@ TEST(failing_disk, status_0_means_every_record_is_on_the_disk)
     const area_directory area;
     failing_disk xfs(area);
     if (!xfs.unavailable.empty()) {
-        GTEST_SKIP() << xfs.unavailable;
+        GTEST_SKIP() << NOT_CHECKED << xfs.unavailable;
     }
     ASSERT_TRUE(make_area(xfs.directory(), 100000, {"--privacy", "private"}));
     xfs.disk.sync();
@@ -65,7 +67,7 @@ TEST(failing_disk, a_disk_that_fails_mid_run_keeps_every_record_before_the_one_n
     const area_directory area;
     failing_disk xfs(area);
     if (!xfs.unavailable.empty()) {
-        GTEST_SKIP() << xfs.unavailable;
+        GTEST_SKIP() << NOT_CHECKED << xfs.unavailable;
     }
     ASSERT_TRUE(make_area(xfs.directory(), AREA_RECORDS, {"--privacy", "private"}));
     xfs.disk.sync();

@@ -44,7 +44,8 @@ TEST(fuse_storage, a_server_that_fails_or_dies_mid_run_leaves_every_record_befor
         const area_directory area;
         const fuse_file_system fuse(area.path(), {fault, BYTES_STORED_BEFORE_FAULT});
         if (!fuse.unavailable.empty()) {
-            GTEST_SKIP() << fuse.unavailable;
+            GTEST_SKIP() << "not checked: the record named on a failure is the first not kept; "
+                         << fuse.unavailable;
         }
         ASSERT_TRUE(make_area(fuse.backing(), AREA_RECORDS));
 
