@@ -44,11 +44,10 @@ DEMO_RECORDS ?= 200000
 
 demo: all
 	@rm -rf $(DEMO_AREA) $(BUILD_DIR)/demo-before.ctl
-	@$(BUILD_DIR)/tools/make_area --privacy mixed --pass-every 7 $(DEMO_AREA) $(DEMO_RECORDS)
+	@$(BUILD_DIR)/tools/msgveil-make-area --privacy mixed --pass-every 7 $(DEMO_AREA) $(DEMO_RECORDS)
 	@cp $(DEMO_AREA)/MESSAGE.CTL $(BUILD_DIR)/demo-before.ctl
 	$(BUILD_DIR)/msgveil /PUBLIC $(DEMO_AREA)
-	@echo  # the banner leaves the cursor near the bottom right corner
-	@$(BUILD_DIR)/tools/compare_areas $(BUILD_DIR)/demo-before.ctl $(DEMO_AREA)/MESSAGE.CTL
+	@$(BUILD_DIR)/tools/msgveil-compare $(BUILD_DIR)/demo-before.ctl $(DEMO_AREA)/MESSAGE.CTL
 
 # Areas of 10,000 to 10,000,000 records, one at a time, in build/bench-areas on a
 # tmpfs it mounts there (root) and on the disk beside it (up to 1.3 GB);
@@ -60,7 +59,7 @@ bench:
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/bench/msgveil_benchmark --msgveil $(BUILD_DIR)/msgveil \
 		--direct-port $(BUILD_DIR)/bench/msgveil_direct_port \
-		--make-area $(BUILD_DIR)/tools/make_area --work $(BUILD_DIR)/bench-areas $(BENCH_ARGS)
+		--make-area $(BUILD_DIR)/tools/msgveil-make-area --work $(BUILD_DIR)/bench-areas $(BENCH_ARGS)
 
 # The program and its tools to $(PREFIX)/bin, its manual page to
 # $(PREFIX)/share/man/man1, the textwin library with its headers, CMake

@@ -124,7 +124,7 @@ area make_area(const settings& options, const place& where, long size, const wor
     made.control_path = made.directory + "/MESSAGE.CTL";
     made.kind = &kind;
     const child_run run =
-        run_redirected({options.make_area, "--privacy", kind.privacy, "--pass-every",
+        run_redirected({options.make_area, "--force", "--privacy", kind.privacy, "--pass-every",
                         kind.pass_every, made.directory, std::to_string(size)},
                        cpu);
     if (run.status != 0) {

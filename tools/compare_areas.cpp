@@ -1,7 +1,7 @@
-// Says what a run of msgveil changed in a control file, from a copy taken
-// before it:
+// msgveil-compare: says what a run of msgveil changed in a control file,
+// from a copy taken before it:
 //
-//   compare_areas BEFORE AFTER
+//   msgveil-compare BEFORE AFTER
 //
 // prints one line such as "10000 records: 8571 made public, 0 made private,
 // 1428 passed over, 1 left as it was" (record 0 is among those left as they
@@ -58,12 +58,31 @@ void count_record(long number, const ctl_record& before, const ctl_record& after
     }
 }
 
+constexpr const char* usage_text = "usage: msgveil-compare BEFORE AFTER\n";
+
+constexpr const char* help_text =
+    "\n"
+    "Says what a run of msgveil changed in a control file: BEFORE is a copy of\n"
+    "the area's MESSAGE.CTL taken before the run, AFTER the file after it. One\n"
+    "line counts the records made public, made private, passed over and left\n"
+    "as they were; a second line says when anything else changed.\n"
+    "\n"
+    "Exit status: 0 when only privacy bytes that msgveil may change changed,\n"
+    "1 when anything else did, 2 when a file cannot be read or for a wrong\n"
+    "command line.\n"
+    "The manual page has the details: man msgveil-compare\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        const bool written = std::fputs(usage_text, stdout) >= 0 &&
+                             std::fputs(help_text, stdout) >= 0 && std::fflush(stdout) == 0;
+        return written ? 0 : 1;
+    }
     if (argc != 3) {
-        (void)std::fprintf(stderr, "usage: compare_areas BEFORE AFTER\n");
+        (void)std::fputs(usage_text, stderr);
         return 2;
     }
     const file_handle before_file(std::fopen(argv[1], "rb"));

@@ -1,13 +1,15 @@
-// Makes a message area for trying msgveil out: a directory with a
-// MESSAGE.CTL of a given number of records in a chosen pattern.
+// msgveil-make-area: makes a message area for trying msgveil out, a
+// directory with a MESSAGE.CTL of a given number of records in a chosen
+// pattern. An existing control file is replaced only with --force.
 //
-//   make_area [options] DIRECTORY RECORDS
+//   msgveil-make-area [options] DIRECTORY RECORDS
 //     --privacy private|public|mixed  privacy byte of every record (private)
 //     --pass-every N      every N-th record from record 1 on is passed over
 //     --status S          status byte of the other records (0)
 //     --first-number N    message number of record 0; each next one adds 1
 //     --trailing BYTES    a piece shorter than a record after the last one
 //     --name NAME         the control file's name (MESSAGE.CTL)
+//     --force             replace a control file that is there already
 //
 // Every other byte of a record is filled from the record's number, so that a
 // byte written where it should not be shows.
@@ -38,13 +40,13 @@ int make_directory(const char* path)
 {
     return _mkdir(path);
 }
-constexpr int create_flags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+constexpr int create_flags = O_WRONLY | O_CREAT | O_BINARY;
 #else
 int make_directory(const char* path)
 {
     return mkdir(path, 0755);
 }
-constexpr int create_flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+constexpr int create_flags = O_WRONLY | O_CREAT | O_CLOEXEC;
 #endif
 
 enum privacy_pattern { ALL_PRIVATE, ALL_PUBLIC, MIXED };
@@ -58,14 +60,45 @@ struct area_plan {
     long first_number = 0;
     long trailing = 0;
     std::string name = "MESSAGE.CTL";
+    bool force = false;
+    bool help = false;
 };
+
+constexpr const char* usage_text =
+    "usage: msgveil-make-area [--privacy private|public|mixed] [--pass-every N]\n"
+    "                         [--status S] [--first-number N] [--trailing BYTES]\n"
+    "                         [--name NAME] [--force] DIRECTORY RECORDS\n";
+
+constexpr const char* help_text =
+    "\n"
+    "Makes a message area for trying msgveil out: DIRECTORY (made when missing)\n"
+    "with a MESSAGE.CTL of RECORDS records. An existing control file is never\n"
+    "replaced unless --force is given.\n"
+    "\n"
+    "  --privacy P       the privacy byte of every record: private (1, the\n"
+    "                    default), public (2), or mixed (even records public)\n"
+    "  --pass-every N    every N-th record from record 1 on is passed over\n"
+    "  --status S        the status byte of the other records (0)\n"
+    "  --first-number N  the message number of record 0; each next one adds 1\n"
+    "  --trailing BYTES  a piece shorter than a record after the last one\n"
+    "  --name NAME       the control file's name (MESSAGE.CTL)\n"
+    "  --force           replace a control file that is there already\n"
+    "\n"
+    "Exit status: 0 when the area was made, 1 when it could not be (a control\n"
+    "file there already, or a write that failed), 2 for a wrong command line.\n"
+    "The manual page has the details: man msgveil-make-area\n";
 
 int usage()
 {
-    (void)std::fprintf(stderr, "usage: make_area [--privacy private|public|mixed] [--pass-every N] "
-                               "[--status S] [--first-number N] [--trailing BYTES] [--name NAME] "
-                               "DIRECTORY RECORDS\n");
+    (void)std::fputs(usage_text, stderr);
     return 2;
+}
+
+int help()
+{
+    const bool written = std::fputs(usage_text, stdout) >= 0 &&
+                         std::fputs(help_text, stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
 }
 
 bool read_number(const char* text, long* number)
@@ -84,6 +117,14 @@ bool read_plan(int argc, char** argv, area_plan* plan)
         if (!option.starts_with("--")) {
             positional.push_back(argv[at]);
             continue;
+        }
+        if (option == "--force") {
+            plan->force = true;
+            continue;
+        }
+        if (option == "--help" && argc == 2) {
+            plan->help = true;
+            return true;
         }
         if (at + 1 >= argc) {
             return false;
@@ -170,12 +211,22 @@ int main(int argc, char** argv)
     if (!read_plan(argc, argv, &plan)) {
         return usage();
     }
+    if (plan.help) {
+        return help();
+    }
     if (make_directory(plan.directory.c_str()) != 0 && errno != EEXIST) {
         std::perror(plan.directory.c_str());
         return 1;
     }
     const std::string path = plan.directory + "/" + plan.name;
-    const int descriptor = open(path.c_str(), create_flags, 0644);
+    // Without --force a control file there already, a real area's perhaps,
+    // is never touched.
+    const int descriptor = open(path.c_str(), create_flags | (plan.force ? O_TRUNC : O_EXCL), 0644);
+    if (descriptor < 0 && errno == EEXIST) {
+        (void)std::fprintf(stderr, "msgveil-make-area: %s: is there already; --force replaces it\n",
+                           path.c_str());
+        return 1;
+    }
     if (descriptor < 0) {
         std::perror(path.c_str());
         return 1;

@@ -25,7 +25,8 @@ run_make() {
 run_make CMAKE_ARGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 run_make install DESTDIR="$stage" PREFIX=/opt/msgveil
 prefix=$stage/opt/msgveil
-for file in bin/msgveil bin/make_area bin/compare_areas share/man/man1/msgveil.1 lib/libtextwin.a \
+for file in bin/msgveil bin/msgveil-make-area bin/msgveil-compare share/man/man1/msgveil.1 \
+    share/man/man1/msgveil-make-area.1 share/man/man1/msgveil-compare.1 lib/libtextwin.a \
     include/textwin/window.h lib/cmake/textwin/textwin-config.cmake lib/pkgconfig/textwin.pc; do
     [ -f "$prefix/$file" ] || fail "$prefix/$file was not installed"
 done

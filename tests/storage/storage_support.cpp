@@ -63,7 +63,8 @@ bool ends_within(pid_t pid, double seconds)
 
 bool make_area(const std::string& directory, long records, const std::vector<std::string>& options)
 {
-    std::vector<std::string> arguments{make_area_program()};
+    // A test may make an area anew in the same place.
+    std::vector<std::string> arguments{make_area_program(), "--force"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(directory);
     arguments.push_back(std::to_string(records));
