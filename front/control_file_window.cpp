@@ -1,5 +1,6 @@
 #include "front/control_file_window.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +156,8 @@ void window_drop(control_file* file)
     if (file->window == nullptr) {
         return;
     }
+    const std::int64_t stored_from = file->window_ready_begin;
+    const std::int64_t stored_to = file->window_ready_end;
     file->window = nullptr;
     file->window_ready_plan = file->window_start;
     file->window_ready_end = file->window_start;
@@ -166,6 +169,13 @@ void window_drop(control_file* file)
         file->mapping_failed = true;
     }
     mapping_guard_watch(file->views, static_cast<std::size_t>(2 * WINDOW_SIZE));
+    // The disk starts writing the window's stores while the run goes on, so
+    // that the sync at the close has less left to wait for. Nothing waits
+    // here and no error is taken: the sync still checks everything.
+    if (stored_to > stored_from) {
+        (void)sync_file_range(file->descriptor, stored_from, stored_to - stored_from,
+                              SYNC_FILE_RANGE_WRITE);
+    }
 }
 
 void window_release(control_file* file)
