@@ -133,6 +133,14 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
 conversion_report close_after_run(control_file* file, conversion_report report)
 {
     const int error = control_file_close(file);
+    if (error == 0 && report.outcome == CONVERSION_DONE) {
+        // A stop that came while the close synced (which takes a while on a
+        // disk) was sent to a run still going: it is told as a stop, after
+        // the last record.
+        if (const int signal_number = console_stop_signal(); signal_number != 0) {
+            return {CONVERSION_STOPPED, 0, report.record, signal_number};
+        }
+    }
     if (error == 0 || report.outcome == CONVERSION_FAILED) {
         return report;
     }

@@ -45,7 +45,9 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
 
 // Closes the file after a run. A run that ended well (or was stopped) but
 // whose file then fails to close becomes a failed one, at the first record
-// whose store may not be kept; a failed run keeps its own error.
+// whose store may not be kept; a failed run keeps its own error. A stop
+// signal that came by the end of the close (its sync) makes a run that
+// reached the end a stopped one, after its last record.
 conversion_report close_after_run(control_file* file, conversion_report report);
 
 // A line's worth of reason for the error of a failed conversion.

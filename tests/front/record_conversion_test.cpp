@@ -124,3 +124,29 @@ TEST(record_conversion, a_stop_signal_ends_the_run_between_two_records)
     }
     EXPECT_TRUE(read_file(area.control_path()) == expected);
 }
+
+// A stop that comes once every record is done, while the close syncs, was
+// sent to a run still going: it is told as a stop after the last record.
+TEST(record_conversion, a_stop_signal_during_the_close_is_a_stop_after_the_last_record)
+{
+    const area_directory area;
+    write_file(area.control_path(), record_run(8, 0, PRIVACY_PRIVATE));
+    const process_ending ending = run_to_end([&] {
+        console_defer_stop_signals();
+        control_file file{};
+        if (control_file_open(&file, area.control_path().c_str()) != 0) {
+            return;
+        }
+        const conversion_report done = convert_records(
+            &file, PRIVACY_PUBLIC, [](void*, std::int16_t) {}, nullptr);
+        (void)std::raise(SIGTERM);
+        const conversion_report report = close_after_run(&file, done);
+        if (done.outcome == CONVERSION_DONE && report.outcome == CONVERSION_STOPPED &&
+            report.record == 7) {
+            end_process(128 + report.stop_signal);
+        }
+    });
+    EXPECT_EQ(ending.status, 128 + SIGTERM);
+    EXPECT_TRUE(read_file(area.control_path()) ==
+                converted(record_run(8, 0, PRIVACY_PRIVATE), PRIVACY_PUBLIC));
+}
