@@ -73,8 +73,8 @@ int attach_loop_device(int image, std::string* device)
 }  // namespace
 
 loop_file_system::loop_file_system(const std::string& within, const std::string& type,
-                                   long megabytes)
-    : file_system_type(type), mount_point(within + "/" + type)
+                                   long megabytes, const std::string& options)
+    : file_system_type(type), mount_options(options), mount_point(within + "/" + type)
 {
     if (geteuid() != 0) {
         unavailable = "loop images need the superuser";
@@ -106,7 +106,8 @@ loop_file_system::loop_file_system(const std::string& within, const std::string&
         return;
     }
     if (mkdir(mount_point.c_str(), 0755) != 0 ||
-        mount(device.c_str(), mount_point.c_str(), type.c_str(), MS_NOATIME, nullptr) != 0) {
+        mount(device.c_str(), mount_point.c_str(), type.c_str(), MS_NOATIME,
+              mount_options.empty() ? nullptr : mount_options.c_str()) != 0) {
         unavailable = type + " cannot be mounted: " + std::strerror(errno);
         return;
     }
@@ -134,7 +135,7 @@ bool loop_file_system::remount()
         return false;
     }
     mounted = mount(device.c_str(), mount_point.c_str(), file_system_type.c_str(), MS_NOATIME,
-                    nullptr) == 0;
+                    mount_options.empty() ? nullptr : mount_options.c_str()) == 0;
     return mounted;
 }
 

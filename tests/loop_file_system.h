@@ -10,7 +10,9 @@
 // the mount and the device down, whatever the test's outcome.
 class loop_file_system {
 public:
-    loop_file_system(const std::string& within, const std::string& type, long megabytes);
+    // `options` are the mount's data, such as "errors=remount-ro".
+    loop_file_system(const std::string& within, const std::string& type, long megabytes,
+                     const std::string& options = "");
     ~loop_file_system();
     loop_file_system(const loop_file_system&) = delete;
     loop_file_system& operator=(const loop_file_system&) = delete;
@@ -24,10 +26,13 @@ public:
     // Mounts the file system again, as after a crash or a failed disk
     // comes back: what it shows then is what reached the device.
     bool remount();
+    // The device's name, as /sys/block and /sys/fs name it ("loop7").
+    std::string device_name() const { return device.substr(device.rfind('/') + 1); }
     std::string unavailable;
 
 private:
     std::string file_system_type;
+    std::string mount_options;
     std::string mount_point;
     std::string device;
     int device_descriptor = -1;
