@@ -11,6 +11,9 @@ struct console_backend {
     virtual void screen_changed() = 0;
     // Bring whatever shows the screen up to date now.
     virtual void flush() = 0;
+    // Show the whole screen anew, whatever the outside world did to what
+    // showed it.
+    virtual void redraw() { flush(); }
     // Whether a change made now would be shown now (console_frame_wanted).
     // Unless a backend knows better, every change may be.
     virtual bool frame_wanted() { return true; }

@@ -39,6 +39,10 @@ TEXTWIN_API void console_end(void);
 
 // Brings the terminal up to date now.
 TEXTWIN_API void console_flush(void);
+// Draws the whole picture again now, as after a return from Ctrl-Z: for a
+// program whose children, or whose own writes to the descriptors, wrote to
+// the terminal behind the console's back.
+TEXTWIN_API void console_redraw(void);
 
 // For a program whose picture is the whole screen, called before the
 // console starts: on a terminal, when the program has written every cell,

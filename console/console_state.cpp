@@ -110,6 +110,11 @@ void console_end_below_picture(void)
     textwin::end_below_picture = true;
 }
 
+void console_redraw(void)
+{
+    console().backend->redraw();
+}
+
 int console_output_is_plain_text(void)
 {
     return textwin::console().backend == &textwin::plain_text_backend() ? 1 : 0;

@@ -75,6 +75,11 @@ inline std::size_t cell_offset(const console_state& state, int x, int y)
 void blank_cells(console_state& state, int left, int top, int right, int bottom,
                  unsigned char attribute);
 
+// Moves the rows of the rectangle (on the screen) up by one; its bottom row
+// becomes blank in the attribute.
+void scroll_rectangle_up(console_state& state, int left, int top, int right, int bottom,
+                         unsigned char attribute);
+
 // Every change to the cells is noted here (the rectangle lies on the screen).
 void note_changed_cells(console_state& state, int left, int top, int right, int bottom);
 

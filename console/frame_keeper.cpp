@@ -80,4 +80,10 @@ void frame_keeper::stop()
     running_ = false;
 }
 
+void frame_keeper::leave_in_child()
+{
+    stopping_.store(true);
+    running_ = false;
+}
+
 }  // namespace textwin

@@ -43,6 +43,9 @@ public:
     // Ends the thread; nothing is drawn by it afterwards. Not to be called
     // with the drawing lock held.
     void stop();
+    // In a child forked from the process: the thread is not there, and
+    // nothing waits for it.
+    void leave_in_child();
 
 private:
     void ask();

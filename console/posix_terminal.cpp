@@ -37,6 +37,8 @@ volatile std::sig_atomic_t output = STDOUT_FILENO;
 volatile std::sig_atomic_t output_gone = 0;
 volatile std::sig_atomic_t first_output_error = 0;
 volatile std::sig_atomic_t settings_borrowed = 0;
+// A forked child borrows nothing: the terminal's settings are its parent's.
+volatile std::sig_atomic_t in_forked_child = 0;
 termios settings_found{};
 termios settings_wanted{};
 volatile std::sig_atomic_t interrupt_as_key = 0;
@@ -180,9 +182,20 @@ int open_without_blocking(int descriptor)
     if (::isatty(descriptor) != 1 || ::ttyname_r(descriptor, name.data(), name.size()) != 0) {
         return open_pipe_without_blocking(descriptor);
     }
-    const int opened = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int opened = ::open(name.data(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) {
         return -1;
+    }
+    // With a standard descriptor closed, the open takes its number: the
+    // console's own descriptor moves above them, so that standard input
+    // stays closed rather than this write-only terminal.
+    if (opened <= STDERR_FILENO) {
+        const int moved = ::fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        (void)::close(opened);
+        if (moved < 0) {
+            return -1;
+        }
+        opened = moved;
     }
     struct stat ours {};
     struct stat theirs {};
@@ -270,7 +283,7 @@ void borrow_terminal_settings()
     // A process in the background leaves the settings to the shell, which
     // took the terminal back with its own settings; asking would stop the
     // process with SIGTTOU.
-    if (!in_foreground()) {
+    if (in_forked_child != 0 || !in_foreground()) {
         settings_borrowed = 0;
         return;
     }
@@ -316,6 +329,12 @@ bool terminal_settings_cover_input()
     struct stat settings {};
     return ::fstat(STDIN_FILENO, &input) == 0 && ::fstat(settings_descriptor, &settings) == 0 &&
            S_ISCHR(input.st_mode) && input.st_rdev == settings.st_rdev;
+}
+
+void leave_terminal_settings_in_child()
+{
+    in_forked_child = 1;
+    settings_borrowed = 0;
 }
 
 void deliver_interrupt_key(bool as_key)

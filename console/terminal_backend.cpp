@@ -1,4 +1,7 @@
 // Shows the console's screen on the terminal that standard output is.
+#include <pthread.h>
+
+#include <csignal>
 #include <string>
 
 #include "console/console_backend.h"
@@ -6,6 +9,7 @@
 #include "console/frame_keeper.h"
 #include "console/frame_throttle.h"
 #include "console/screen_view.h"
+#include "console/standard_streams.h"
 #include "console/terminal_picture.h"
 #include "console/terminal_platform.h"
 #include "console/typed_keys.h"
@@ -35,10 +39,17 @@ public:
         set_terminal_farewell(farewell_);
         watch_terminal_signals();
         borrow_terminal_settings();
+        take_standard_streams(terminal_settings_cover_input());
+        // A forked child is a process of its own on the terminal: it draws
+        // nothing, and its end gives nothing back.
+        (void)::pthread_atfork(nullptr, nullptr, in_forked_child);
     }
 
     void screen_changed() override
     {
+        if (forked_child != 0) {
+            return;
+        }
         std::int64_t now = 0;
         if (draw_next_change_) {
             draw_next_change_ = false;
@@ -101,11 +112,12 @@ public:
 
     void finish() override
     {
-        if (finished_) {
+        if (finished_ || forked_child != 0) {
             return;
         }
         finished_ = true;
         keeper_.stop();
+        give_back_standard_streams();
         flush();
         stop_tone();
         const screen_view screen = view_of(console());
@@ -127,7 +139,7 @@ public:
 
     void step_below_picture() override
     {
-        if (stepped_below_) {
+        if (stepped_below_ || forked_child != 0) {
             return;
         }
         stepped_below_ = true;
@@ -136,9 +148,18 @@ public:
         (void)write_to_output(frame_);
     }
 
+    void redraw() override
+    {
+        resume_terminal_drawing();
+        flush();
+    }
+
 private:
     void draw(std::int64_t now)
     {
+        if (forked_child != 0) {
+            return;
+        }
         const std::lock_guard<std::mutex> guard(keeper_.drawing());
         draw_locked(now);
     }
@@ -194,6 +215,9 @@ private:
 
     // The keeper's drawing, with the lock held.
     static void draw_held_back();
+    static void in_forked_child();
+
+    static inline volatile std::sig_atomic_t forked_child = 0;
 
     terminal_picture picture_;
     frame_throttle throttle_;
@@ -212,6 +236,15 @@ terminal_backend_type& the_terminal_backend()
 {
     static terminal_backend_type backend;
     return backend;
+}
+
+void terminal_backend_type::in_forked_child()
+{
+    forked_child = 1;
+    leave_standard_streams_in_child();
+    set_terminal_farewell({});
+    leave_terminal_settings_in_child();
+    the_terminal_backend().keeper_.leave_in_child();
 }
 
 void terminal_backend_type::draw_held_back()

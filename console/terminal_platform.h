@@ -35,6 +35,9 @@ void start_terminal_output();
 // to the shell that owns the terminal then. Both async-signal-safe.
 void borrow_terminal_settings();
 void give_back_terminal_settings();
+// In a child forked from the process: the settings are the parent's to give
+// back, not this process's. Async-signal-safe.
+void leave_terminal_settings_in_child();
 // Whether the settings borrowed are in place on the terminal that standard
 // input is, so that its keys come raw already.
 bool terminal_settings_cover_input();

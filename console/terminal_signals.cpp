@@ -109,6 +109,27 @@ void on_continue(int signal)
     errno = saved_errno;
 }
 
+// A child ended (or stopped): whatever it did to the terminal, the console
+// takes it again and draws the whole picture at the next frame.
+void on_child_change(int signal)
+{
+    const int saved_errno = errno;
+    resume_drawing();
+    hand_on_to_program(signal);
+    errno = saved_errno;
+}
+
+// SIGCHLD is taken only from its default action without SA_NOCLDWAIT, so
+// that a program's own choice for its children stays whole.
+void watch_children()
+{
+    struct sigaction current {};
+    if (::sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        (current.sa_flags & SA_NOCLDWAIT) == 0) {
+        catch_signal(SIGCHLD, on_child_change);
+    }
+}
+
 void on_size_change(int signal)
 {
     repaint_requested = 1;
@@ -172,6 +193,7 @@ void watch_terminal_signals()
     catch_signal(SIGTSTP, on_terminal_stop);
     catch_signal(SIGCONT, on_continue);
     catch_signal(SIGWINCH, on_size_change);
+    watch_children();
 }
 
 void resume_terminal_drawing()

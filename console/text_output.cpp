@@ -14,20 +14,19 @@ int _wscroll = 1;
 
 namespace textwin {
 
-namespace {
-
-// Moves the window's rows up by one; the new bottom row is blank.
-void scroll_window_up(console_state& state)
+void scroll_rectangle_up(console_state& state, int left, int top, int right, int bottom,
+                         unsigned char attribute)
 {
-    const auto row_bytes = static_cast<std::size_t>(state.win_right - state.win_left + 1) * 2;
-    for (int y = state.win_top; y < state.win_bottom; ++y) {
-        std::memmove(&state.cells[cell_offset(state, state.win_left, y)],
-                     &state.cells[cell_offset(state, state.win_left, y + 1)], row_bytes);
+    const auto row_bytes = static_cast<std::size_t>(right - left + 1) * 2;
+    for (int y = top; y < bottom; ++y) {
+        std::memmove(&state.cells[cell_offset(state, left, y)],
+                     &state.cells[cell_offset(state, left, y + 1)], row_bytes);
     }
-    note_changed_cells(state, state.win_left, state.win_top, state.win_right, state.win_bottom);
-    blank_cells(state, state.win_left, state.win_bottom, state.win_right, state.win_bottom,
-                state.attribute);
+    note_changed_cells(state, left, top, right, bottom);
+    blank_cells(state, left, bottom, right, bottom, attribute);
 }
+
+namespace {
 
 void write_byte(console_state& state, unsigned char byte)
 {
@@ -62,7 +61,8 @@ void write_byte(console_state& state, unsigned char byte)
         }
     }
     if (state.cursor_y > state.win_bottom) {
-        scroll_window_up(state);
+        scroll_rectangle_up(state, state.win_left, state.win_top, state.win_right, state.win_bottom,
+                            state.attribute);
         state.cursor_y = state.win_bottom;
     }
 }

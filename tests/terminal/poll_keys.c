@@ -1,15 +1,17 @@
-// A game's main loop as Turbo C programs wrote it, for the keyboard tests:
-//
-//   poll_keys [title]
-//
-// With `title`, first a title screen that waits in `while (!kbhit());` and
-// takes the key; with `ctrl-c`, Ctrl-C is asked for as a key. Then every 300 ms it looks for a key
-// and shows the codes taken so far on row 2, until the process is ended.
+/* A game's main loop as Turbo C programs wrote it, in C, for the keyboard
+ * tests:
+ *
+ *   poll_keys [title | ctrl-c]
+ *
+ * With `title`, first a title screen that waits in `while (!kbhit());` and
+ * takes the key; with `ctrl-c`, Ctrl-C is asked for as a key. Then every
+ * 300 ms it looks for a key and shows the codes taken so far on row 2, until
+ * the process is ended. */
+#include <conio.h>
+#include <dos.h>
 #include <stdio.h>
 #include <string.h>
-
-#include "console/console.h"
-#include "console/console_control.h"
+#include <textwin/console_control.h>
 
 int main(int argc, char** argv)
 {
