@@ -299,6 +299,31 @@ TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
                                                std::to_string(finished) + "\n");
 }
 
+// Of several areas, a stop ends the run in the area it came in: the areas
+// after it are not started.
+TEST(terminal_run, an_interrupt_in_one_of_several_areas_starts_no_later_one)
+{
+    const area_directory board;
+    const std::string big = board.path() + "/big";
+    const std::string later = board.path() + "/later";
+    ASSERT_EQ(run_program({make_area_program(), big, "1000000"}).status, 0);
+    ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
+    const file_bytes untouched = record_run(5, 0, PRIVACY_PRIVATE);
+    write_file(later + "/MESSAGE.CTL", untouched);
+    tmux_session session(80, 25);
+    ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(big) + " " + shell_quoted(later)));
+    ASSERT_TRUE(converting(session));
+    session.type_keys("C-c");
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "130\n");
+    expect_ending(session, picture_after_run(session));
+    EXPECT_TRUE(read_file(later + "/MESSAGE.CTL") == untouched);
+    EXPECT_EQ(session.read_file("stderr").rfind(
+                  "msgveil: " + big + "/MESSAGE.CTL: stopped by signal 2 after record ", 0),
+              0U)
+        << session.read_file("stderr");
+}
+
 // Signals other than Ctrl-C that end a process by default (a user signal, a
 // CPU time limit, a real-time signal) stop the run between records as well,
 // and the terminal comes back.
@@ -531,6 +556,34 @@ TEST(terminal_run, the_shell_s_next_line_starts_below_the_picture)
         EXPECT_TRUE(rows_are_blank(pane, 13, 25)) << rows << " rows";
         EXPECT_EQ(session.query("#{cursor_x}"), "0");
     }
+}
+
+// The same in GNU screen, inside the pane: screen keeps its own window of
+// the pane's size and shows it there.
+TEST(terminal_run, in_gnu_screen_the_shell_s_next_line_starts_below_the_picture)
+{
+    if (run_program({"screen", "-v"}).output.find("Screen version") == std::string::npos) {
+        GTEST_SKIP() << "GNU screen is not installed";
+    }
+    const area_directory area;
+    write_file(area.control_path(), record_run(10, 0, PRIVACY_PRIVATE));
+    tmux_session session(80, 25);
+    const std::string inside = shell_quoted(msgveil_program()) + " /PUBLIC " +
+                               shell_quoted(area.path()) + " 2>stderr; echo rc=$?; " +
+                               "printf '\\033]2;done\\033\\\\'; exec sleep 600";
+    ASSERT_TRUE(
+        session.start("SCREENRC=/dev/null exec screen -q sh -c " + shell_quoted(inside) + "\n"));
+    ASSERT_TRUE(eventually(
+        [&] { return pane_text(session, 80, 25).find("rc=") != std::string::npos; }, 60));
+    const pane_picture pane = pane_of(session);
+    int shell_row = 0;
+    for (int y = 1; y <= 25; ++y) {
+        if (row_text(pane, y).find("rc=") != std::string::npos) {
+            shell_row = y;
+        }
+    }
+    EXPECT_EQ(row_text(pane, shell_row).substr(0, 5), "rc=0 ") << pane_text(session, 80, 25);
+    EXPECT_NE(pane_text(session, 80, 25).find("Thank You For"), std::string::npos);
 }
 
 namespace {
