@@ -17,11 +17,13 @@ enum conversion_outcome {
 // Failures beside the file layer's own errors.
 constexpr int CONVERSION_SHORT_WRITE = -3;
 
-// A record counts as converted only once the file system has taken its
-// store: on a failure, every record before `record` is converted and kept,
-// and `record` itself is the first whose store may be lost (on a file system
-// that reports failed stores late, the first stored since the last sync that
-// succeeded, which may lie before the record that failed).
+// A record counts as converted only once a sync says its store is on the
+// medium, on every file system (later changes must not weaken this): on a
+// failure the file layer syncs first, so every record before `record` is
+// converted and on the medium, and `record` itself is the first not known to
+// be (the failing one when that sync succeeds; else the first stored since
+// the last sync that succeeded, which may lie well before it). CONVERSION_DONE
+// and CONVERSION_STOPPED hold only after close_after_run, whose close syncs.
 struct conversion_report {
     conversion_outcome outcome;
     int error;        // for CONVERSION_FAILED
