@@ -337,7 +337,10 @@ TEST(terminal_run, every_stop_signal_ends_the_run_between_records_with_its_statu
         tmux_session session(80, 25);
         ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
         ASSERT_TRUE(converting(session)) << signal;
-        ASSERT_EQ(::kill(program_of(session), signal), 0);
+        // Never -1: kill(-1) would signal every process of the machine.
+        const int program = program_of(session);
+        ASSERT_GT(program, 0) << signal;
+        ASSERT_EQ(::kill(program, signal), 0);
         ASSERT_TRUE(session.wait_for_mark("done")) << signal;
         EXPECT_EQ(session.read_file("status"), std::to_string(128 + signal) + "\n");
         expect_ending(session, picture_after_run(session));
@@ -369,7 +372,9 @@ TEST(terminal_run, stopped_and_continued_in_the_background_it_ends_leaving_the_s
                       "kill -CONT %1\nwait %1\n" +
                       keep_status("status") + report_and_stay));
     ASSERT_TRUE(converting(session));
-    ASSERT_EQ(::kill(program_of(session), SIGSTOP), 0);
+    const int program = program_of(session);
+    ASSERT_GT(program, 0);  // kill(-1) would stop every process of the machine
+    ASSERT_EQ(::kill(program, SIGSTOP), 0);
     ASSERT_TRUE(session.wait_for_mark("stopped"));
     EXPECT_EQ(session.read_file("stop_status"), std::to_string(128 + SIGSTOP) + "\n");
     session.touch("resume");

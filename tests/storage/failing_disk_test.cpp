@@ -105,7 +105,7 @@ TEST(failing_disk, a_disk_that_fails_mid_run_keeps_every_record_before_the_one_n
         ASSERT_TRUE(make_area(failing.directory(), AREA_RECORDS, {"--privacy", "private"}));
         failing.disk.sync();
 
-        background_program run = start_program({msgveil_program(), "/PUBLIC", failing.directory()});
+        background_program run = start_to_hold({msgveil_program(), "/PUBLIC", failing.directory()});
         bool held = false;
         {
             mapped_control_file file(failing.control_path());

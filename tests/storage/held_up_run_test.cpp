@@ -34,7 +34,7 @@ TEST(held_up_run, records_changed_ahead_of_a_held_run_are_judged_as_they_then_ar
     mapped_control_file file(area.control_path());
     ASSERT_TRUE(file.mapped());
 
-    background_program run = start_program({msgveil_program(), "/PUBLIC", area.path()});
+    background_program run = start_to_hold({msgveil_program(), "/PUBLIC", area.path()});
     const bool under_way = eventually(
         [&file] { return file.at(CONVERTED_BEFORE_HOLD, PRIVACY_OFFSET) == PRIVACY_PUBLIC; }, 60,
         std::chrono::milliseconds(1));
@@ -109,7 +109,7 @@ TEST(held_up_run, records_changed_ahead_of_a_run_held_where_nothing_was_stored_a
     };
 
     std::vector<long> passed_over;
-    background_program run = start_program({msgveil_program(), "/PUBLIC", area.path()});
+    background_program run = start_to_hold({msgveil_program(), "/PUBLIC", area.path()});
     using clock = std::chrono::steady_clock;
     clock::time_point last_marker_time;
     clock::duration between_markers{};

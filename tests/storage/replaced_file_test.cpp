@@ -30,7 +30,7 @@ TEST(replaced_file, a_file_renamed_over_the_control_file_mid_run_fails_the_run)
     mapped_control_file file(area.control_path());
     ASSERT_TRUE(file.mapped());
 
-    background_program run = start_program({msgveil_program(), "/PUBLIC", area.path()});
+    background_program run = start_to_hold({msgveil_program(), "/PUBLIC", area.path()});
     const bool held =
         eventually(
             [&file] { return file.at(CONVERTED_BEFORE_HOLD, PRIVACY_OFFSET) == PRIVACY_PUBLIC; },

@@ -31,6 +31,11 @@ char process_state(pid_t pid)
 
 }  // namespace
 
+background_program start_to_hold(const std::vector<std::string>& arguments)
+{
+    return start_program(arguments, [] { (void)setpgid(0, 0); });
+}
+
 bool hold_program(pid_t pid)
 {
     if (kill(pid, SIGSTOP) != 0) {

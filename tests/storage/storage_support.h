@@ -21,6 +21,11 @@
 // ---- Programs -------------------------------------------------------------
 
 // Programs start in the background with start_program (program_run.h).
+// A program to be held starts with start_to_hold: in a process group of its
+// own, so that the kernel never takes its stop for that of an orphaned
+// group's job (whose members all get SIGHUP when another member ends, as
+// happens all the time under a parallel ctest).
+background_program start_to_hold(const std::vector<std::string>& arguments);
 // Stops the program with SIGSTOP and returns once it is stopped (true), or
 // gives up after a few seconds.
 bool hold_program(pid_t pid);
