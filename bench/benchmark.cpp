@@ -231,8 +231,11 @@ measurement measure(const settings& options, const place& where, long size, cons
     return result;
 }
 
-// Peak memory only, one run each way: the W1 area converted (W1), then
-// converted again to the same (W2); the W3 area converted.
+// Peak memory only, three runs each way (redirected, in a terminal), as a
+// size of the rounds has many: the peak of one run varies by some pages. The
+// W1 and W3 areas are made private and converted in turn to public and back,
+// every run changing every record it converts; then the W1 area, private
+// again, is converted to private: W2.
 void measure_memory(const settings& options, const place& where, long size, const cpu_choice& cpus,
                     std::vector<memory_figure>& figures)
 {
@@ -243,12 +246,12 @@ void measure_memory(const settings& options, const place& where, long size, cons
     const std::array<made_and_run, 2> steps{
         {{&workloads[0], {&workloads[0], &workloads[1]}}, {&workloads[2], {&workloads[2]}}}};
     for (const made_and_run& step : steps) {
-        const area target = make_area(options, where, size, *step.made, cpus.timed);
+        area target = make_area(options, where, size, *step.made, cpus.timed);
         for (const workload* run_as : step.runs) {
             memory_figure figure{&where, size, run_as, 0};
-            for (const bool in_terminal : {false, true}) {
-                // The second run of the two finds nothing to change.
-                const child_run run = run_checked({options.msgveil, "/PUBLIC", target.directory},
+            for (const bool in_terminal : {false, true, false, true, false, true}) {
+                const char* keyword = run_as->changes ? target.next_keyword() : "/PRIVATE";
+                const child_run run = run_checked({options.msgveil, keyword, target.directory},
                                                   in_terminal, cpus.timed, "msgveil");
                 figure.peak_kib = std::max(figure.peak_kib, run.peak_kib);
             }

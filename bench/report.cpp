@@ -16,6 +16,11 @@ namespace {
 
 constexpr long goal_size = 1000000;
 
+// Peaks this close count as the same: the kernel counts a process's resident
+// pages in counters of each CPU and takes the peak from an approximate sum
+// of them, so that the peaks of runs alike differ by a few hundred KiB.
+constexpr long flat_kib = 512;
+
 void print_machine()
 {
     utsname system{};
@@ -203,7 +208,7 @@ void print_memory_goal(const memory_table& table, const std::vector<long>& sizes
     }
     for (const auto& [key, range] : from_100000) {
         widest = std::max(widest, mib(range.second - range.first));
-        flat = flat && range.second - range.first <= 256;
+        flat = flat && range.second - range.first <= flat_kib;
     }
     std::array<char, 160> text{};
     (void)std::snprintf(text.data(), text.size(), "%.2f MiB at most: %s", mib(highest),
@@ -224,7 +229,7 @@ void print_memory_goal(const memory_table& table, const std::vector<long>& sizes
     (void)std::snprintf(text.data(), text.size(),
                         "%.2f MiB between the least and the most of a workload: %s", widest,
                         flat ? "met" : "MISSED");
-    print_goal("peak RSS the same (within 0.25 MiB) from 100,000 records up", text.data());
+    print_goal("peak RSS the same (within 0.5 MiB) from 100,000 records up", text.data());
     if (!unmeasured.empty()) {
         print_goal("sizes of the memory goal not measured:", unmeasured);
     }

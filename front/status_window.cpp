@@ -61,12 +61,15 @@ void show_message_number(text_window* window, std::int16_t msg_number)
 
 void start_progress(progress_line* line, text_window* window)
 {
-    *line = {window, 0, false, false};
+    // Output that only the final screen reaches needs the last number only.
+    *line = {window, 0, false, false, console_output_is_plain_text() == 0};
 }
 
 void show_first_progress(progress_line* line, std::int16_t msg_number)
 {
-    *line = {line->window, msg_number, false, true};
+    line->number = msg_number;
+    line->unwritten = false;
+    line->started = true;
     show_message_number(line->window, msg_number);
     console_flush();
 }

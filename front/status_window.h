@@ -30,6 +30,7 @@ struct progress_line {
     std::int16_t number;
     bool unwritten;  // `number` is not in the window yet
     bool started;    // the first number was written and drawn
+    bool watched;    // something shows the screen while the run goes on
 };
 
 // Starts the line on `window`, with nothing on it yet.
@@ -45,7 +46,7 @@ inline void show_progress(progress_line* line, std::int16_t msg_number)
         return;
     }
     line->number = msg_number;
-    line->unwritten = console_frame_wanted() == 0;
+    line->unwritten = !line->watched || console_frame_wanted() == 0;
     if (!line->unwritten) {
         show_message_number(line->window, msg_number);
     }
