@@ -487,9 +487,16 @@ TEST(terminal_run, the_progress_line_shows_message_numbers_from_0_to_65535)
                 },
                 10, std::chrono::milliseconds(50));
             (void)::kill(program, SIGCONT);
-            const std::string row = row_text(read_pane_picture(last, 80, 25), 10);
-            if (row_text(read_pane_picture(last, 80, 25), 7).find("Using") != std::string::npos) {
-                break;  // the run is over: the banner stands there
+            const pane_picture picture = read_pane_picture(last, 80, 25);
+            const std::string row = row_text(picture, 10);
+            // The run is over once the banner stands, wherever the lines the
+            // shell wrote after it have moved it.
+            bool over = false;
+            for (int y = 1; y <= 25 && !over; ++y) {
+                over = row_text(picture, y).find("Using") != std::string::npos;
+            }
+            if (over) {
+                break;
             }
             const std::string line = row.substr(STATUS_LEFT - 1, STATUS_RIGHT - STATUS_LEFT + 1);
             EXPECT_EQ(line.find('-'), std::string::npos) << "'" << line << "'";
