@@ -101,7 +101,7 @@ SMOKE_SECONDS ?= 20
 FUZZ_TARGETS = $(notdir $(basename $(wildcard tests/fuzz/corpus/*)))
 
 fuzz-build:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 		-DMSGVEIL_SANITIZE=ON -DMSGVEIL_FUZZ=ON -DMSGVEIL_TESTS=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 

@@ -331,6 +331,13 @@ bool terminal_settings_cover_input()
            S_ISCHR(input.st_mode) && input.st_rdev == settings.st_rdev;
 }
 
+void renew_terminal_settings()
+{
+    if (settings_borrowed != 0) {
+        borrow_terminal_settings();
+    }
+}
+
 void leave_terminal_settings_in_child()
 {
     in_forked_child = 1;

@@ -35,6 +35,9 @@ void start_terminal_output();
 // to the shell that owns the terminal then. Both async-signal-safe.
 void borrow_terminal_settings();
 void give_back_terminal_settings();
+// The settings borrowed set again, as a child may have changed them; nothing
+// when none are borrowed (given back, or at the end). Async-signal-safe.
+void renew_terminal_settings();
 // In a child forked from the process: the settings are the parent's to give
 // back, not this process's. Async-signal-safe.
 void leave_terminal_settings_in_child();

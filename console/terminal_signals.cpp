@@ -110,11 +110,13 @@ void on_continue(int signal)
 }
 
 // A child ended (or stopped): whatever it did to the terminal, the console
-// takes it again and draws the whole picture at the next frame.
+// puts its settings back, if it holds the terminal still, and draws the
+// whole picture at the next frame.
 void on_child_change(int signal)
 {
     const int saved_errno = errno;
-    resume_drawing();
+    renew_terminal_settings();
+    repaint_requested = 1;
     hand_on_to_program(signal);
     errno = saved_errno;
 }

@@ -16,6 +16,7 @@ TEST(console_end, gives_the_terminal_back_before_the_program_goes_on)
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
     EXPECT_EQ(session.read_file("echo_after_end"), "echo");
+    EXPECT_EQ(session.read_file("echo_after_child"), "echo");
     expect_terminal_given_back(session, "stty");
     const std::string screen = pane_text(session, 80, 25);
     EXPECT_EQ(screen.find("drawn before the end"), 0U) << screen;

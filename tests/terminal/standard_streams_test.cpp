@@ -108,6 +108,30 @@ TEST(standard_streams, input_is_echoed_at_the_cursor)
     EXPECT_EQ(session.read_file("status"), "0\n");
 }
 
+// A menu driven by the arrows, typed ahead of it in one go, and printf for
+// the choice: the bar and the line where DOS showed them.
+TEST(standard_streams, a_menu_moves_with_the_arrows_and_prints_the_choice)
+{
+    tmux_session session(80, 25);
+    ASSERT_TRUE(session.start(stdio_program("menu")));
+    ASSERT_TRUE(eventually(
+        [&] { return pane_text(session, 80, 25).find("M A I N") != std::string::npos; }, 20));
+    for (const char* key : {"Down", "Down", "Up", "End", "Up", "Enter"}) {
+        session.type_keys(key);
+    }
+    ASSERT_TRUE(eventually([&] { return pane_rows(session)[11] == "chose Print"; }, 20))
+        << shown(session);
+    const pane_picture picture = read_pane_picture(session.capture(), 80, 25);
+    for (int row = 4; row < 8; ++row) {
+        EXPECT_EQ(picture[static_cast<std::size_t>(row)][30].background, row == 6 ? 46 : 40)
+            << "row " << row + 1;
+    }
+    EXPECT_EQ(pane_rows(session)[6], "                              Print");
+    session.type_keys("Escape");
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+}
+
 // A child of system() writes to the terminal itself; when it ends, the
 // program's whole picture comes back.
 TEST(standard_streams, a_child_writes_and_the_picture_comes_back)

@@ -1,12 +1,15 @@
 // Turbo-C-style programs that mix the standard streams with the console,
 // for the stdio tests:
 //
-//   stdio_programs mix | line | system | fork
+//   stdio_programs mix | line | menu | system | fork
 //
 // Each runs in the working directory and waits for a key at its end.
 //   mix     printf, cout, puts and putchar between gotoxy, window and cputs,
 //           to the bottom row and past it, so that the whole screen scrolls.
 //   line    a line editor's questions: scanf, cin and cgets with echo.
+//   menu    a menu of four items on rows 5 to 8, the chosen one in white on
+//           cyan, moved with Up, Down, Home and End; Enter prints the choice
+//           on row 12, Escape leaves.
 //   system  a picture, then a child through system() that writes over it,
 //           says `child_ran` and waits for the file `child_go`.
 //   fork    a forked child that prints and calls exit; once it has ended,
@@ -72,6 +75,53 @@ int line()
     return getch() == EOF ? 1 : 0;
 }
 
+int menu()
+{
+    static const char* const items[] = {"Open", "Save", "Print", "Quit"};
+    constexpr int count = 4;
+    int chosen = 0;
+    textbackground(BLACK);
+    clrscr();
+    gotoxy(30, 3);
+    cputs("M A I N   M E N U");
+    for (;;) {
+        for (int i = 0; i < count; ++i) {
+            gotoxy(30, 5 + i);
+            textbackground(i == chosen ? CYAN : BLACK);
+            textcolor(i == chosen ? WHITE : LIGHTGRAY);
+            cprintf(" %-10s", items[i]);
+        }
+        textbackground(BLACK);
+        textcolor(LIGHTGRAY);
+        int key = getch();
+        if (key == 0) {
+            key = 256 + getch();
+        }
+        switch (key) {
+        case 256 + 72:
+            chosen = (chosen + count - 1) % count;
+            break;
+        case 256 + 80:
+            chosen = (chosen + 1) % count;
+            break;
+        case 256 + 71:
+            chosen = 0;
+            break;
+        case 256 + 79:
+            chosen = count - 1;
+            break;
+        case 13:
+            gotoxy(1, 12);
+            std::printf("chose %s\n", items[chosen]);
+            break;
+        case 27:
+            return 0;
+        default:
+            break;
+        }
+    }
+}
+
 int run_system()
 {
     textbackground(BLUE);
@@ -127,6 +177,9 @@ int main(int argc, char** argv)
     }
     if (scene == "line") {
         return line();
+    }
+    if (scene == "menu") {
+        return menu();
     }
     if (scene == "system") {
         return run_system();
