@@ -1,6 +1,7 @@
-// The DOS console's keyboard: getch, getche, kbhit, ungetch and cgets. On a
-// terminal the bytes of a key are read in raw mode while the program waits,
-// and decoded; from any other standard input every byte is a key.
+// The DOS console's keyboard on a POSIX system: getch, kbhit and ungetch (getche
+// and cgets, which build on them, are in keyboard_calls.cpp). On a terminal
+// the bytes of a key are read in raw mode while the program waits, and
+// decoded; from any other standard input every byte is a key.
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -294,16 +295,6 @@ int getch()
     return take_code();
 }
 
-int getche()
-{
-    const int code = getch();
-    if (code > 0) {
-        const std::array<char, 2> text{static_cast<char>(code), '\0'};
-        (void)cputs(text.data());
-    }
-    return code;
-}
-
 int kbhit()
 {
     if (keyboard.pushed_back != EOF || has_codes()) {
@@ -326,43 +317,6 @@ int ungetch(int code)
     }
     keyboard.pushed_back = code & 0xFF;
     return keyboard.pushed_back;
-}
-
-char* cgets(char* buffer)
-{
-    // Without room for the null byte nothing can be given back.
-    if (buffer == nullptr || buffer[0] == 0) {
-        return nullptr;
-    }
-    const int most = static_cast<unsigned char>(buffer[0]) - 1;
-    char* const text = buffer + 2;
-    int length = 0;
-    for (;;) {
-        const int code = getch();
-        if (code == EOF || code == '\r' || code == '\n') {
-            break;
-        }
-        if (code == 0) {
-            (void)getch();  // the scan code of an extended key, which cgets passes over
-            continue;
-        }
-        if (code == '\b') {
-            if (length > 0) {
-                --length;
-                (void)cputs("\b \b");
-            }
-            continue;
-        }
-        if (code < ' ' || length == most) {
-            continue;
-        }
-        text[length++] = static_cast<char>(code);
-        const std::array<char, 2> echo{static_cast<char>(code), '\0'};
-        (void)cputs(echo.data());
-    }
-    text[length] = '\0';
-    buffer[1] = static_cast<char>(length);
-    return text;
 }
 
 void console_ctrl_c_as_key(int as_key)

@@ -36,6 +36,10 @@ void watch_console_events();
 // own thread, so it must hold off the drawing itself.
 void set_console_farewell(void (*farewell_now)());
 
+// The event object that is set once a stop has been noted, for a wait on
+// other objects too (the keyboard's).
+void* stop_noted_handle();
+
 // Waits the time, or less once a stop event has been noted.
 void wait_unless_stopped(unsigned milliseconds);
 

@@ -89,6 +89,11 @@ void set_console_farewell(void (*farewell_now)())
     farewell.store(farewell_now);
 }
 
+void* stop_noted_handle()
+{
+    return stop_noted_event();
+}
+
 void wait_unless_stopped(unsigned milliseconds)
 {
     if (first_stop_signal.load() != 0) {
