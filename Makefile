@@ -124,8 +124,9 @@ fuzz-run:
 		$(FUZZ_DIR)/corpus/$(TARGET) tests/fuzz/corpus/$(TARGET) > $(FUZZ_DIR)/$(TARGET).log 2>&1; \
 		status=$$?; tail -n 12 $(FUZZ_DIR)/$(TARGET).log; exit $$status
 
-# msgveil.exe, its tools and the unit tests cross-built for 64-bit Windows
-# with mingw-w64; `make windows-test` runs them under wine, and
+# msgveil.exe, its tools, the textwin library (a DLL with its import library,
+# and a static library) and its examples cross-built for 64-bit Windows with
+# mingw-w64; `make windows-test` runs them and the tests under wine, and
 # `make windows-lint` checks the Windows sources in the cross-built tree.
 WINDOWS_DIR ?= build-windows
 .PHONY: windows windows-lint windows-test
@@ -136,7 +137,7 @@ MINGW_CXX_INCLUDE = /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
 # built for Windows, come with `make windows-test`, which also needs wine,
 # and tmux for the host's side.
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	-DCMAKE_BUILD_TYPE=Release
+	-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DMSGVEIL_EXAMPLES=ON
 
 windows:
 	$(WINDOWS_CONFIGURE) -DMSGVEIL_TESTS=OFF
@@ -159,13 +160,17 @@ windows-test:
 	$(WINE_ENV) wine $(WINDOWS_DIR)/tests/windows/unit_tests.exe --gtest_shuffle --gtest_brief=1 && \
 	$(WINE_ENV) wine $(WINDOWS_DIR)/tests/windows/windows_tests.exe --gtest_shuffle --gtest_brief=1 && \
 	$(WINE_ENV) MSGVEIL_EXE=$(abspath $(WINDOWS_DIR))/msgveil.exe \
-		$(TEST_DIR)/tests/wine/wine_run_tests --gtest_shuffle --gtest_brief=1; \
+		$(TEST_DIR)/tests/wine/wine_run_tests --gtest_shuffle --gtest_brief=1 && \
+	$(WINE_ENV) tests/wine/check_windows_library.sh $(CURDIR) $(abspath $(WINDOWS_DIR)); \
 		status=$$?; $(WINE_ENV) wineserver -k; exit $$status
 
 windows-lint:
 	$(WINDOWS_CONFIGURE) -DMSGVEIL_TESTS=ON
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
-	git ls-files $(WINDOWS_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p $(WINDOWS_DIR) --quiet \
+	@# GCC's flag for hidden inline functions of a DLL, which clang does not know.
+	@mkdir -p $(WINDOWS_DIR)/lint
+	sed 's/ -fno-keep-inline-dllexport//g' $(WINDOWS_DIR)/compile_commands.json > $(WINDOWS_DIR)/lint/compile_commands.json
+	git ls-files $(WINDOWS_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p $(WINDOWS_DIR)/lint --quiet \
 		--extra-arg=-isystem$(MINGW_CXX_INCLUDE) \
 		--extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32
 

@@ -40,6 +40,11 @@ void set_console_farewell(void (*farewell_now)());
 // other objects too (the keyboard's).
 void* stop_noted_handle();
 
+// The console window as it was found, and taken again after; nothing when
+// the console has drawn nothing in it.
+void give_back_console_window();
+void take_console_window_again();
+
 // Waits the time, or less once a stop event has been noted.
 void wait_unless_stopped(unsigned milliseconds);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include "console/code_page_437.h"
@@ -65,6 +66,7 @@ public:
             found_cursor_ = {normal_cursor_size, TRUE};
         }
         shown_.fill(unknown_cell);
+        live = this;
         set_console_farewell(say_farewell);
         watch_console_events();
         crash_filter_before = SetUnhandledExceptionFilter(on_crash);
@@ -147,7 +149,42 @@ public:
         }
     }
 
+    // The hand-back calls, from the program's own control handler: the
+    // console as it was found, then, for a program that goes on, the whole
+    // picture drawn again at the next frame.
+    static void give_back_now()
+    {
+        console_window_backend* const backend = live.load();
+        if (backend == nullptr) {
+            return;
+        }
+        const std::lock_guard guard(backend->lock_);
+        if (!backend->finished_) {
+            backend->finished_ = true;
+            backend->given_back_ = true;
+            backend->give_back(true);
+        }
+    }
+
+    static void take_again()
+    {
+        console_window_backend* const backend = live.load();
+        if (backend == nullptr) {
+            return;
+        }
+        const std::lock_guard guard(backend->lock_);
+        if (backend->given_back_) {
+            backend->given_back_ = false;
+            backend->finished_ = false;
+            backend->shown_.fill(unknown_cell);
+            backend->cursor_x_ = 0;
+            backend->cursor_shape_ = -1;
+        }
+    }
+
 private:
+    static inline std::atomic<console_window_backend*> live{nullptr};
+
     static void say_farewell()
     {
         console_window_backend& backend = instance();
@@ -304,6 +341,7 @@ private:
     unsigned tone_hertz_ = 0;
     bool bell_armed_ = true;
     bool finished_ = false;
+    bool given_back_ = false;     // by the hand-back call, to be taken again
     bool pushed_away_ = false;    // what the window showed is in the scrollback
     bool stepped_below_ = false;  // the cursor is below the picture already
 };
@@ -315,6 +353,16 @@ console_window_backend& console_window_backend::instance()
 }
 
 }  // namespace
+
+void give_back_console_window()
+{
+    console_window_backend::give_back_now();
+}
+
+void take_console_window_again()
+{
+    console_window_backend::take_again();
+}
 
 // On Windows the terminal that standard output is, is a console.
 console_backend& terminal_backend()

@@ -103,8 +103,8 @@ bool wait_for_key()
         if (console_stop_signal() != 0) {
             return false;
         }
-        const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(waited.size()),
-                                                   waited.data(), FALSE, INFINITE);
+        const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(waited.size()), waited.data(),
+                                                   FALSE, INFINITE);
         if (woken != WAIT_OBJECT_0) {
             return false;
         }

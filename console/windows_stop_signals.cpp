@@ -14,6 +14,7 @@ namespace textwin {
 namespace {
 
 std::atomic<bool> deferring{false};
+std::atomic<bool> left_to_program{false};
 std::atomic<int> first_stop_signal{0};
 std::atomic<void (*)()> farewell{nullptr};
 
@@ -77,6 +78,9 @@ int answer_console_event(unsigned long event, bool services_session)
 
 void watch_console_events()
 {
+    if (left_to_program.load()) {
+        return;
+    }
     static const bool watching = [] {
         (void)stop_noted_event();
         return SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
@@ -115,4 +119,22 @@ void console_defer_stop_signals()
 int console_stop_signal()
 {
     return first_stop_signal.load();
+}
+
+// The program takes the console's events itself: no handler of the
+// console's, before or after it starts.
+void console_leave_signals()
+{
+    left_to_program.store(true);
+    (void)SetConsoleCtrlHandler(on_console_event, FALSE);
+}
+
+void console_give_back_terminal()
+{
+    give_back_console_window();
+}
+
+void console_take_terminal_again()
+{
+    take_console_window_again();
 }

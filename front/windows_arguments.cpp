@@ -1,9 +1,11 @@
 #include "front/windows_arguments.h"
 
-void mend_area_argument(std::vector<std::string>& arguments)
+void mend_area_arguments(std::vector<std::string>& arguments)
 {
-    constexpr std::size_t area_at = 2;
-    if (arguments.size() > area_at && arguments[area_at].ends_with('"')) {
-        arguments[area_at].back() = '\\';
+    constexpr std::size_t first_area = 2;
+    for (std::size_t at = first_area; at < arguments.size(); ++at) {
+        if (arguments[at].ends_with('"')) {
+            arguments[at].back() = '\\';
+        }
     }
 }

@@ -8,5 +8,6 @@
 // A quoted path that ends in a backslash ("C:\BBS\My Areas\A 1\", as tab
 // completion and Explorer give it) reaches the program as C:\BBS\My Areas\A 1"
 // (the backslash takes the closing quote as a character): the stray quote
-// is the end of the path, and the backslash is given back.
-void mend_area_argument(std::vector<std::string>& arguments);
+// is the end of the path, and the backslash is given back; so for each area
+// path named.
+void mend_area_arguments(std::vector<std::string>& arguments);

@@ -18,7 +18,7 @@ int wmain(int argc, wchar_t** argv)
     for (int at = 0; at < argc; ++at) {
         arguments.push_back(textwin::utf8_of_wide(argv[at]));
     }
-    mend_area_argument(arguments);
+    mend_area_arguments(arguments);
     std::vector<char*> pointers;
     pointers.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
