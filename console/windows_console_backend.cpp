@@ -135,11 +135,6 @@ public:
         set_console_farewell(nullptr);
         const screen_view screen = view_of(console());
         give_back(screen.cursor_visible);
-        // The prompt comes back below the picture, never beside it.
-        if (pushed_away_ && rows() > screen.height) {
-            step_below();
-            stepped_below_ = true;
-        }
     }
 
     void step_below_picture() override
@@ -320,12 +315,34 @@ private:
     }
 
     // The colours for later text and the cursor's shape as they were found,
-    // the cursor where the program left it when it drew anything.
+    // the cursor where the program left it when it drew anything; below a
+    // whole-screen picture when the program asked (console_end_below_picture),
+    // so that the prompt comes back on a line of its own, never beside the
+    // picture.
     void give_back(bool show_cursor)
     {
         (void)SetConsoleTextAttribute(output_, found_attributes_);
         const CONSOLE_CURSOR_INFO info{found_cursor_.dwSize, show_cursor ? TRUE : FALSE};
         (void)SetConsoleCursorInfo(output_, &info);
+        if (console_ends_below_picture() && pushed_away_ && !stepped_below_) {
+            end_below_picture();
+            stepped_below_ = true;
+        }
+    }
+
+    // The start of the row below the picture, the window scrolled up a row
+    // when the picture reaches its bottom.
+    void end_below_picture()
+    {
+        const int height = view_of(console()).height;
+        if (rows() > height) {
+            (void)SetConsoleCursorPosition(
+                output_, COORD{window_.Left, static_cast<SHORT>(window_.Top + height)});
+            return;
+        }
+        (void)SetConsoleCursorPosition(output_, COORD{window_.Left, window_.Bottom});
+        DWORD written = 0;
+        (void)WriteConsoleW(output_, L"\r\n", 2, &written, nullptr);
     }
 
     HANDLE output_ = INVALID_HANDLE_VALUE;

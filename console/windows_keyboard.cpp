@@ -192,3 +192,16 @@ int ungetch(int code)
     keyboard.pushed_back = code & 0xFF;
     return keyboard.pushed_back;
 }
+
+// The console raises Ctrl-C as a control event only with processed input;
+// without, it is a key like any other, which gives 3.
+void console_ctrl_c_as_key(int as_key)
+{
+    DWORD mode = 0;
+    if (GetConsoleMode(input(), &mode) == 0) {
+        return;
+    }
+    mode = as_key != 0 ? mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT)
+                       : mode | ENABLE_PROCESSED_INPUT;
+    (void)SetConsoleMode(input(), mode);
+}

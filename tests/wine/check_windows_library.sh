@@ -91,7 +91,7 @@ check_c() {
     check_run "$1" "textwin from C" "key 107, then 0"
 }
 check_cpp() {
-    check_run "$1" "textwin consumer" "7 5 3" "done"
+    check_run "$1" "textwin from C++" "key 107, own 5"
 }
 
 package=$work/package
@@ -101,6 +101,18 @@ cmake -S "$source_dir/tests/wine/consumer" -B "$package" -DCMAKE_TOOLCHAIN_FILE=
 cmake --build "$package" -j "$(nproc)" >> "$package.log" 2>&1 ||
     { cat "$package.log"; fail "building the CMake consumers failed"; }
 cp "$prefix/bin/libtextwin.dll" "$package/"
+# The DLL's programs import it; the static library's do not.
+uses_dll() {
+    local imports
+    imports=$(objdump -p "$1")
+    grep -q "DLL Name: libtextwin.dll" <<<"$imports"
+}
+for program in c_textwin cpp_textwin; do
+    uses_dll "$package/$program.exe" || fail "$program.exe does not use libtextwin.dll"
+done
+for program in c_textwin_static cpp_textwin_static; do
+    ! uses_dll "$package/$program.exe" || fail "$program.exe uses libtextwin.dll"
+done
 for library in textwin textwin_static; do
     check_c "$package/c_$library.exe"
     check_cpp "$package/cpp_$library.exe"
@@ -110,23 +122,24 @@ rm "$package/libtextwin.dll"
 check_c "$package/c_textwin_static.exe"
 
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
-consumer=$source_dir/tests/consumer
+consumer=$source_dir/tests/wine/consumer
 for file in textwin textwin-static; do
     tree=$work/pkg-config-$file
     mkdir "$tree"
-    # -static would pass over the DLL's import library; the compiler's own
-    # libraries are linked in either way, so that wine needs no DLL of them.
+    # -static would pass over the DLL's import library: the program beside
+    # the DLL takes the compiler's own libraries in as far as the compiler
+    # offers, and the thread library's DLL beside it.
     runtime=(-static)
     if [ "$file" = textwin ]; then
-        cp "$prefix/bin/libtextwin.dll" "$tree/"
-        runtime=(-Wl,-Bstatic -static-libgcc -static-libstdc++)
+        cp "$prefix/bin/libtextwin.dll" "$("$mingw-g++-posix" -print-file-name=libwinpthread-1.dll)" "$tree/"
+        runtime=(-static-libgcc -static-libstdc++)
     fi
     # shellcheck disable=SC2046  # the flags are lists of words
-    "$mingw-gcc-posix" $(pkg-config --cflags $file) "$source_dir/tests/wine/consumer/main.c" \
+    "$mingw-gcc-posix" $(pkg-config --cflags $file) "$consumer/main.c" \
         $(pkg-config --libs $file) "${runtime[@]}" -o "$tree/c.exe" || fail "building C with pkg-config $file failed"
     # shellcheck disable=SC2046
-    "$mingw-g++-posix" -std=c++20 $(pkg-config --cflags $file) -I"$consumer" "$consumer/main.cpp" \
-        "$consumer/own_console.cpp" $(pkg-config --libs $file) "${runtime[@]}" -o "$tree/cpp.exe" ||
+    "$mingw-g++-posix" -std=c++20 $(pkg-config --cflags $file) "$consumer/main.cpp" \
+        $(pkg-config --libs $file) "${runtime[@]}" -o "$tree/cpp.exe" ||
         fail "building C++ with pkg-config $file failed"
     check_c "$tree/c.exe"
     check_cpp "$tree/cpp.exe"

@@ -22,10 +22,10 @@ std::string windows_build()
 
 void start_example(tmux_session& session, const std::string& name, const std::string& arguments)
 {
-    ASSERT_TRUE(session.start("WINEPATH=" + shell_quoted(windows_form(windows_build() + "/textwin")) +
-                              " wine " + shell_quoted(windows_build() + "/examples/" + name + ".exe") +
-                              " " + arguments + " 2>stderr\n" + keep_status("status") +
-                              mark("done") + "exec sleep 600\n"));
+    ASSERT_TRUE(session.start(
+        "WINEPATH=" + shell_quoted(windows_form(windows_build() + "/textwin")) + " wine " +
+        shell_quoted(windows_build() + "/examples/" + name + ".exe") + " " + arguments +
+        " 2>stderr\n" + keep_status("status") + mark("done") + "exec sleep 600\n"));
 }
 
 bool pane_comes_to_hold(const tmux_session& session, const std::string& text)

@@ -49,7 +49,8 @@ TEST(wine_interrupt, ctrl_c_stops_between_records_with_status_130)
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "130\n");
     const pane_picture pane = read_pane_picture(session.capture(), 80, 25);
-    EXPECT_NE(row_text(pane, 6).find("Thank You For"), std::string::npos) << row_text(pane, 6);
+    // The banner's row, the picture scrolled up a row for the prompt below it.
+    EXPECT_NE(row_text(pane, 5).find("Thank You For"), std::string::npos) << row_text(pane, 5);
 
     // Records 1 to some k are converted, the rest are as they were.
     const file_bytes after = read_file(area.control_path());

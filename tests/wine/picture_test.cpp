@@ -5,6 +5,7 @@
 // the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,7 @@ TEST(wine_picture, a_larger_console_keeps_no_old_text_and_the_prompt_comes_below
     const area_directory area;
     write_file(area.control_path(), record_run(500, 0, PRIVACY_PRIVATE));
     const pane_run posix = run_in_pane(
-        shell_quoted(msgveil_program()) + " /PUBLIC " + shell_quoted(area.path()), 80, 25);
+        shell_quoted(msgveil_program()) + " /PUBLIC " + shell_quoted(area.path()), 120, 30);
     write_file(area.control_path(), record_run(500, 0, PRIVACY_PRIVATE));
     std::string old_text;
     for (int line = 0; line < 40; ++line) {
@@ -133,7 +134,17 @@ TEST(wine_picture, a_larger_console_keeps_no_old_text_and_the_prompt_comes_below
     const pane_run windows =
         run_in_pane("wine cmd /c " + shell_quoted(windows_form(batch)), 120, 30);
     EXPECT_EQ(windows.status, "0\n");
-    const std::vector<std::string> found = differences(windows.picture, posix.picture);
+    // The screen's 80 x 25 cells; below them the terminal and the console
+    // window each show their own shell's lines.
+    const auto screen_part = [](pane_picture picture) {
+        picture.resize(std::min<std::size_t>(picture.size(), 25));
+        for (auto& row : picture) {
+            row.resize(std::min<std::size_t>(row.size(), 80));
+        }
+        return picture;
+    };
+    const std::vector<std::string> found =
+        differences(screen_part(windows.picture), screen_part(posix.picture));
     EXPECT_TRUE(found.empty()) << found.size() << " cells differ, the first: " << found.front();
     for (std::size_t y = 0; y < windows.picture.size(); ++y) {
         std::string row;
