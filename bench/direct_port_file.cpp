@@ -27,7 +27,7 @@ int control_file_open_waiting(control_file* file, const char* path, int (*)())
 
 void control_file_forecast_stores(control_file*, store_forecast, const void*) {}
 
-// Every write of a direct port counts once it returned.
+// A direct port names the record that failed, as the DOS program did.
 void control_file_settle(control_file*) {}
 
 long control_file_read(control_file* file, ctl_record* record)
