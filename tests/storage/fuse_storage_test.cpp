@@ -78,3 +78,20 @@ TEST(fuse_storage, reads_that_a_server_gives_short_are_continued_to_the_whole_re
     EXPECT_EQ(run.status, 0) << run.error_output;
     EXPECT_TRUE(read_file(fuse.backing() + "/MESSAGE.CTL") == converted(before, PRIVACY_PUBLIC));
 }
+
+// A run that stores nothing has nothing to ask the server to keep.
+TEST(fuse_storage, a_run_that_stores_nothing_asks_for_no_sync)
+{
+    const area_directory area;
+    const fuse_file_system fuse(area.path(), {});
+    if (!fuse.unavailable.empty()) {
+        GTEST_SKIP() << fuse.unavailable;
+    }
+    const file_bytes before = record_run(3000, 0, PRIVACY_PUBLIC);
+    write_file(fuse.backing() + "/MESSAGE.CTL", before);
+
+    const program_run run = run_program({msgveil_program(), "/PUBLIC", fuse.path()});
+    EXPECT_EQ(run.status, 0) << run.error_output;
+    EXPECT_TRUE(read_file(fuse.backing() + "/MESSAGE.CTL") == before);
+    EXPECT_EQ(fuse.log().find("fsync"), std::string::npos) << fuse.log();
+}
