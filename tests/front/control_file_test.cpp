@@ -304,6 +304,15 @@ TEST(control_file, the_close_says_whether_the_area_still_names_the_file_converte
                         record_run(5, 0, PRIVACY_PRIVATE));
          },
          CONTROL_FILE_REPLACED},
+        // The area's directory moved away and a file put in its place: the
+        // stat's own error.
+        {"a stat that fails",
+         [](const std::string& path) {
+             const std::string directory = path.substr(0, path.rfind('/'));
+             ASSERT_EQ(rename(directory.c_str(), (directory + ".moved").c_str()), 0);
+             write_file(directory, {});
+         },
+         ENOTDIR},
     };
     for (const naming_case& entry : cases) {
         const area_directory area;
@@ -317,6 +326,10 @@ TEST(control_file, the_close_says_whether_the_area_still_names_the_file_converte
         EXPECT_EQ(report.outcome, entry.error == 0 ? CONVERSION_DONE : CONVERSION_FAILED)
             << entry.name;
         EXPECT_EQ(report.error, entry.error) << entry.name;
+        if (path_exists(area.path() + ".moved")) {
+            ASSERT_EQ(unlink(area.path().c_str()), 0);
+            ASSERT_EQ(rename((area.path() + ".moved").c_str(), area.path().c_str()), 0);
+        }
     }
     EXPECT_STREQ(control_file_error_text(CONTROL_FILE_DELETED),
                  "Deleted during the run: the path no longer names any file");
