@@ -15,6 +15,9 @@ any of them together:
     --fail-syncs             every fsync fails with EIO
     --short-reads            files are opened for direct I/O, and every read
                              of more than one byte gives half of what it asks
+    --no-reads-from BYTE     files are opened for direct I/O, and every read
+                             from this offset on gives nothing, as if the file
+                             ended there (its size says it does not)
 The daemon stays in the foreground, on one thread.
 """
 
@@ -36,6 +39,7 @@ settings = {
     "fail_from": -1,
     "fail_syncs": False,
     "short_reads": False,
+    "no_reads_from": -1,
 }
 
 
@@ -51,12 +55,17 @@ def tell(line):
 class passthrough_file:
     def __init__(self, path, flags, *mode):
         self.descriptor = os.open(backing_path(path), flags, *mode)
-        if settings["short_reads"]:
+        if settings["short_reads"] or settings["no_reads_from"] >= 0:
             # Past the page cache, so that what the server gives is what the
             # reader gets.
             self.direct_io = True
 
     def read(self, length, offset):
+        no_reads_from = settings["no_reads_from"]
+        if 0 <= no_reads_from <= offset:
+            return b""
+        if 0 <= no_reads_from < offset + length:
+            length = no_reads_from - offset
         if settings["short_reads"] and length > 1:
             length //= 2
         return os.pread(self.descriptor, length, offset)
@@ -125,6 +134,8 @@ def read_faults(faults):
             settings["fail_syncs"] = True
         elif fault == "--short-reads":
             settings["short_reads"] = True
+        elif fault == "--no-reads-from" and faults:
+            settings["no_reads_from"] = int(faults.pop(0))
         elif fault in ("--fail-after", "--die-after") and faults:
             settings["limit"] = int(faults.pop(0))
             settings["die"] = fault == "--die-after"

@@ -63,20 +63,35 @@ TEST(fuse_storage, a_server_that_fails_or_dies_mid_run_leaves_every_record_befor
 
 // A server that gives half of every read (direct I/O, so the reader sees
 // it): a read short of a record in the middle of the file is continued, not
-// taken for the end.
-TEST(fuse_storage, reads_that_a_server_gives_short_are_continued_to_the_whole_record)
+// taken for the end. One that gives nothing from an offset on, while the
+// file's size says more, fails the run there: only the size ends the file.
+TEST(fuse_storage, reads_that_a_server_gives_short_are_continued_and_none_at_all_fail_the_run)
 {
-    const area_directory area;
-    const fuse_file_system fuse(area.path(), {"--short-reads"});
-    if (!fuse.unavailable.empty()) {
-        GTEST_SKIP() << fuse.unavailable;
-    }
     const file_bytes before = records({record_run(3000, 0, PRIVACY_PRIVATE), file_bytes(40, 9)});
-    write_file(fuse.backing() + "/MESSAGE.CTL", before);
+    const std::string no_reads_from = std::to_string(2000L * 128 + 64);
+    for (const bool some_bytes : {true, false}) {
+        SCOPED_TRACE(some_bytes ? "half of every read" : "nothing from record 2000 on");
+        const area_directory area;
+        const fuse_file_system fuse(
+            area.path(), some_bytes ? std::vector<std::string>{"--short-reads"}
+                                    : std::vector<std::string>{"--no-reads-from", no_reads_from});
+        if (!fuse.unavailable.empty()) {
+            GTEST_SKIP() << fuse.unavailable;
+        }
+        write_file(fuse.backing() + "/MESSAGE.CTL", before);
 
-    const program_run run = run_program({msgveil_program(), "/PUBLIC", fuse.path()});
-    EXPECT_EQ(run.status, 0) << run.error_output;
-    EXPECT_TRUE(read_file(fuse.backing() + "/MESSAGE.CTL") == converted(before, PRIVACY_PUBLIC));
+        const program_run run = run_program({msgveil_program(), "/PUBLIC", fuse.path()});
+        const file_bytes after = read_file(fuse.backing() + "/MESSAGE.CTL");
+        if (some_bytes) {
+            EXPECT_EQ(run.status, 0) << run.error_output;
+            EXPECT_TRUE(after == converted(before, PRIVACY_PUBLIC));
+        } else {
+            EXPECT_EQ(run.status, 2) << run.error_output;
+            EXPECT_EQ(run.error_output, "msgveil: " + fuse.path() +
+                                            "/MESSAGE.CTL: record 2000: Input/output error\n");
+            EXPECT_EQ(first_record_with_privacy(after, PRIVACY_PRIVATE), 2000);
+        }
+    }
 }
 
 // A run that stores nothing has nothing to ask the server to keep.
