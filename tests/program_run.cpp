@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "tools/child_process.h"
@@ -64,6 +65,11 @@ program_run finish_program(background_program* program)
     run.error_output = contents(program->error_output);
     *program = background_program{};
     return run;
+}
+
+bool signal_program(pid_t pid, int signal)
+{
+    return pid > 0 && kill(pid, signal) == 0;
 }
 
 program_run run_program(const std::vector<std::string>& arguments)

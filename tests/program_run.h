@@ -37,6 +37,12 @@ background_program start_program(const std::vector<std::string>& arguments,
 // first, or the wait would never end.
 program_run finish_program(background_program* program);
 
+// Sends the signal to one process of the test's own. A pid of 0 or less
+// (a program that did not start, a child not found) gets nothing and the
+// call says false: kill() would take it as the test's process group, or as
+// every process the superuser may signal, other people's work included.
+bool signal_program(pid_t pid, int signal);
+
 // The programs of this build.
 std::string msgveil_program();
 std::string make_area_program();

@@ -254,10 +254,14 @@ TEST(terminal_run, a_failing_write_shows_the_writing_error_for_its_pause_then_en
     const std::string typed_path = area.path() + "//Ysmall";
     tmux_session session(80, 25);
     ASSERT_TRUE(start_msgveil(session, "-PUBLIC " + shell_quoted(typed_path)));
+    // The picture that showed the notice, which stands only for its pause.
+    pane_picture during;
     ASSERT_TRUE(eventually(
-        [&] { return row_text(pane_of(session), 17).find("Msg Veiling") != std::string::npos; },
+        [&] {
+            during = pane_of(session);
+            return row_text(during, 17).find("Msg Veiling") != std::string::npos;
+        },
         30));
-    const pane_picture during = pane_of(session);
     expect_notice_frame(during);
     EXPECT_TRUE(shows_in_row(during, 17, "Msg Veiling Error While Writing", YELLOW_ON_RED));
     EXPECT_TRUE(shows_in_row(during, 18, typed_path, WHITE_ON_RED));
@@ -524,10 +528,14 @@ TEST(terminal_run, of_several_areas_a_failed_one_shows_its_notice_and_the_run_go
     write_file(good + "/MESSAGE.CTL", bytes);
     tmux_session session(80, 25);
     ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(gone) + " " + shell_quoted(good)));
+    // The picture that showed the notice, which stands only for its pause.
+    pane_picture during;
     ASSERT_TRUE(eventually(
-        [&] { return row_text(pane_of(session), 17).find("Unable To Open") != std::string::npos; },
+        [&] {
+            during = pane_of(session);
+            return row_text(during, 17).find("Unable To Open") != std::string::npos;
+        },
         30));
-    const pane_picture during = pane_of(session);
     expect_notice_frame(during);
     EXPECT_TRUE(shows_in_row(during, 18, gone + "/MESSAGE.CTL", WHITE_ON_RED));
     EXPECT_TRUE(shows_in_row(during, 9, "PUBLIC Messages", YELLOW_ON_BLUE));

@@ -72,8 +72,9 @@ TEST(appended_records, a_record_appended_in_two_halves_during_a_run_never_fails_
             const bool ended = ends_within(runs.at(lane).pid, 30);
             EXPECT_TRUE(ended) << "a run did not end";
             const program_run run = finish_program(&runs.at(lane));
-            kill(appenders.at(lane), SIGKILL);
-            waitpid(appenders.at(lane), nullptr, 0);
+            if (signal_program(appenders.at(lane), SIGKILL)) {
+                waitpid(appenders.at(lane), nullptr, 0);
+            }
             if (run.status != 0) {
                 ++failed_runs;
                 failure = run.error_output;

@@ -51,7 +51,7 @@ TEST(stalled_output, a_stop_signal_ends_a_run_whose_output_pipe_is_not_read)
                    where.find("poll") != std::string::npos;
         },
         30, std::chrono::milliseconds(5));
-    kill(run.pid, SIGTERM);
+    (void)signal_program(run.pid, SIGTERM);
     const bool ended = ends_within(run.pid, 1.5);
     const program_run finished = finish_program(&run);
     close(pipe_ends[0]);

@@ -38,7 +38,7 @@ background_program start_to_hold(const std::vector<std::string>& arguments)
 
 bool hold_program(pid_t pid)
 {
-    if (kill(pid, SIGSTOP) != 0) {
+    if (!signal_program(pid, SIGSTOP)) {
         return false;
     }
     return eventually(
@@ -61,7 +61,7 @@ bool ends_within(pid_t pid, double seconds)
         },
         seconds, std::chrono::milliseconds(5));
     if (!ended) {
-        kill(pid, SIGKILL);
+        (void)signal_program(pid, SIGKILL);
     }
     return ended;
 }
