@@ -1,13 +1,19 @@
 #include "lease_holder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <fstream>
 
 namespace {
+
+constexpr const char* LEASE_BREAK_TIME = "/proc/sys/fs/lease-break-time";
+constexpr const char* LEASE_BREAK_TIME_LOCK = "/tmp/msgveil-tests-lease-break-time.lock";
 
 // The holder, in the child: 0 when it got the lease and later the signal
 // that it is being broken; 2 without the lease, 3 without the signal. It
@@ -39,6 +45,33 @@ int hold_lease(const std::string& path, int lease, bool lets_go, int ready)
 }
 
 }  // namespace
+
+lease_break_time_kept::lease_break_time_kept() : lease_break_time_kept(false) {}
+
+lease_break_time_kept::lease_break_time_kept(bool alone)
+    : lock(open(LEASE_BREAK_TIME_LOCK, O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
+{
+    while (lock >= 0 && flock(lock, alone ? LOCK_EX : LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+lease_break_time_kept::~lease_break_time_kept()
+{
+    if (lock >= 0) {
+        close(lock);  // and with it the lock
+    }
+}
+
+lease_break_time::lease_break_time(int seconds) : lease_break_time_kept(true)
+{
+    std::ifstream(LEASE_BREAK_TIME) >> earlier;
+    std::ofstream(LEASE_BREAK_TIME) << seconds;
+}
+
+lease_break_time::~lease_break_time()
+{
+    std::ofstream(LEASE_BREAK_TIME) << earlier;
+}
 
 lease_holder::lease_holder(const std::string& path, int lease, bool lets_go)
 {

@@ -7,6 +7,38 @@
 
 #include <string>
 
+// The kernel's lease-break time (/proc/sys/fs/lease-break-time) is one
+// setting for the whole machine, and other test runs may be at work beside
+// this one. lease_break_time_kept keeps it as it is, for a test whose waits
+// depend on it, by a shared lock on a lock file of the tests; lease_break_time
+// sets it for a test and puts it back, holding that lock alone, so that no
+// test elsewhere sees the changed time and no two tests that change it put
+// back each other's setting.
+class lease_break_time_kept {
+public:
+    lease_break_time_kept();
+    ~lease_break_time_kept();
+    lease_break_time_kept(const lease_break_time_kept&) = delete;
+    lease_break_time_kept& operator=(const lease_break_time_kept&) = delete;
+
+protected:
+    explicit lease_break_time_kept(bool alone);
+
+private:
+    int lock = -1;
+};
+
+class lease_break_time : private lease_break_time_kept {
+public:
+    explicit lease_break_time(int seconds);
+    ~lease_break_time();
+    lease_break_time(const lease_break_time&) = delete;
+    lease_break_time& operator=(const lease_break_time&) = delete;
+
+private:
+    int earlier = 45;
+};
+
 class lease_holder {
 public:
     // `lease` is F_RDLCK or F_WRLCK. Told that the lease is being broken,
@@ -25,5 +57,6 @@ public:
     std::string unavailable;
 
 private:
+    lease_break_time_kept kept;
     pid_t holder = -1;
 };

@@ -13,10 +13,10 @@
 
 #include <array>
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "front/control_record.h"
+#include "lease_holder.h"
 #include "storage_support.h"
 
 namespace {
@@ -77,26 +77,12 @@ pid_t start_record_updater(const std::string& path, bool for_ever)
     return child;
 }
 
-// The kernel's lease-break time, set for a test and put back after it.
-class lease_break_time {
-public:
-    explicit lease_break_time(int seconds)
-    {
-        std::ifstream("/proc/sys/fs/lease-break-time") >> earlier;
-        std::ofstream("/proc/sys/fs/lease-break-time") << seconds;
-    }
-    ~lease_break_time() { std::ofstream("/proc/sys/fs/lease-break-time") << earlier; }
-    lease_break_time(const lease_break_time&) = delete;
-    lease_break_time& operator=(const lease_break_time&) = delete;
-
-private:
-    int earlier = 45;
-};
-
 }  // namespace
 
 TEST(record_locks, a_run_waits_for_another_programs_record_lock_and_its_store_stays)
 {
+    // The run waits for the lock up to the lease-break time.
+    const lease_break_time_kept kept;
     const area_directory area;
     ASSERT_TRUE(make_area(area.path(), AREA_RECORDS, {"--privacy", "private"}));
     const file_bytes before = read_file(area.control_path());
