@@ -1,5 +1,6 @@
 // What a program shows reaches the terminal within a frame or so, even when
-// the program then makes no console call, and its own sleep is left whole.
+// the program then makes no console call, and its own sleep is left whole:
+// the program sleeps until the test has seen the window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@ TEST(output_without_flush, a_window_shown_before_a_sleep_shows_during_it)
         20));
     EXPECT_FALSE(std::filesystem::exists(session.path("slept")))
         << "the window showed only when the program went on";
+    session.touch("wake");
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("slept"), "0\n");
     EXPECT_EQ(session.read_file("status"), "0\n");

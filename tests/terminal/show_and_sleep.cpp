@@ -1,12 +1,13 @@
-// Shows a window and then makes no console call for four seconds, for the
-// test that the window shows meanwhile without a flush.
+// Shows a window and then makes no console call, sleeping until the test
+// lets it go, for the test that the window shows meanwhile without a flush.
 //
 //   show_and_sleep DIRECTORY
 //
 // Files in DIRECTORY, each whole when it appears: `sleeping` before the
-// sleep, `slept` after it, holding the seconds that the sleep had left when
-// it ended (0 when no signal cut it short).
-#include <unistd.h>
+// sleep; the test makes `wake` to end it; `slept` after it, holding how many
+// of its short sleeps a signal cut short (0 when none). The sleep ends by
+// itself after two minutes, should no test be there to end it.
+#include <time.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +47,14 @@ int main(int argc, char** argv)
     win_puts(&box, WIN_CENTER, 2, -1, -1, "shown without a flush");
     win_show(&box);
     write_whole_file(directory + "/sleeping", "\n");
-    const unsigned left = ::sleep(4);
-    write_whole_file(directory + "/slept", std::to_string(left) + "\n");
+    int cut_short = 0;
+    for (int naps = 0; naps < 1200 && !std::filesystem::exists(directory + "/wake"); ++naps) {
+        const timespec nap{0, 100L * 1000 * 1000};
+        timespec left{};
+        if (::nanosleep(&nap, &left) != 0) {
+            ++cut_short;
+        }
+    }
+    write_whole_file(directory + "/slept", std::to_string(cut_short) + "\n");
     return 0;
 }
