@@ -337,23 +337,31 @@ TEST(terminal_run, every_stop_signal_ends_the_run_between_records_with_its_statu
     ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
     const file_bytes before = read_file(area.control_path());
     for (const int signal : {SIGUSR1, SIGXCPU, SIGRTMIN + 2}) {
-        write_file(area.control_path(), before);
-        tmux_session session(80, 25);
-        ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
-        ASSERT_TRUE(converting(session)) << signal;
-        // Never -1: kill(-1) would signal every process of the machine.
-        const int program = program_of(session);
-        ASSERT_GT(program, 0) << signal;
-        ASSERT_EQ(::kill(program, signal), 0);
-        ASSERT_TRUE(session.wait_for_mark("done")) << signal;
-        EXPECT_EQ(session.read_file("status"), std::to_string(128 + signal) + "\n");
-        expect_ending(session, picture_after_run(session));
-        const long finished =
-            records_converted_in_order(before, read_file(area.control_path()), PRIVACY_PUBLIC);
-        EXPECT_GT(finished, 0) << signal;
-        EXPECT_EQ(session.read_file("stderr"),
-                  "msgveil: " + area.control_path() + ": stopped by signal " +
-                      std::to_string(signal) + " after record " + std::to_string(finished) + "\n");
+        // A run that ends before the signal reaches it (a busy machine, a
+        // fast build: a million records take about a second) is run again
+        // on the area as it was.
+        for (int attempt = 1;; ++attempt) {
+            write_file(area.control_path(), before);
+            tmux_session session(80, 25);
+            ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
+            ASSERT_TRUE(converting(session)) << signal;
+            const bool signalled = signal_program(program_of(session), signal);
+            ASSERT_TRUE(!signalled || session.wait_for_mark("done")) << signal;
+            if (!signalled || session.read_file("status") == "0\n") {
+                ASSERT_LT(attempt, 3) << "every run ended before signal " << signal;
+                continue;
+            }
+            EXPECT_EQ(session.read_file("status"), std::to_string(128 + signal) + "\n");
+            expect_ending(session, picture_after_run(session));
+            const long finished =
+                records_converted_in_order(before, read_file(area.control_path()), PRIVACY_PUBLIC);
+            EXPECT_GT(finished, 0) << signal;
+            EXPECT_EQ(session.read_file("stderr"), "msgveil: " + area.control_path() +
+                                                       ": stopped by signal " +
+                                                       std::to_string(signal) + " after record " +
+                                                       std::to_string(finished) + "\n");
+            break;
+        }
     }
 }
 
@@ -367,27 +375,34 @@ TEST(terminal_run, stopped_and_continued_in_the_background_it_ends_leaving_the_s
     const area_directory area;
     ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
     const file_bytes before = read_file(area.control_path());
-    tmux_session session(80, 25);
-    ASSERT_TRUE(
-        session.start("set -m\nenv --default-signal=TTOU,TTIN " + shell_quoted(msgveil_program()) +
-                      " /PUBLIC " + shell_quoted(area.path()) + " 2>stderr\n" +
-                      keep_status("stop_status") + "stty echo ixon intr ^X\n" + mark("stopped") +
-                      "while [ ! -e resume ]; do sleep 0.02; done\n"
-                      "kill -CONT %1\nwait %1\n" +
-                      keep_status("status") + report_and_stay));
-    ASSERT_TRUE(converting(session));
-    const int program = program_of(session);
-    ASSERT_GT(program, 0);  // kill(-1) would stop every process of the machine
-    ASSERT_EQ(::kill(program, SIGSTOP), 0);
-    ASSERT_TRUE(session.wait_for_mark("stopped"));
-    EXPECT_EQ(session.read_file("stop_status"), std::to_string(128 + SIGSTOP) + "\n");
-    session.touch("resume");
-    ASSERT_TRUE(session.wait_for_mark("done"));
-    EXPECT_EQ(session.read_file("status"), "0\n");
-    EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
-    EXPECT_NE(session.read_file("stty").find("intr = ^X;"), std::string::npos)
-        << session.read_file("stty");
-    EXPECT_EQ(session.read_file("stderr"), "");
+    // A run that ends before the stop reaches it is run again.
+    for (int attempt = 1;; ++attempt) {
+        write_file(area.control_path(), before);
+        tmux_session session(80, 25);
+        ASSERT_TRUE(session.start(
+            "set -m\nenv --default-signal=TTOU,TTIN " + shell_quoted(msgveil_program()) +
+            " /PUBLIC " + shell_quoted(area.path()) + " 2>stderr\n" + keep_status("stop_status") +
+            "stty echo ixon intr ^X\n" + mark("stopped") +
+            "while [ ! -e resume ]; do sleep 0.02; done\n"
+            "kill -CONT %1\nwait %1\n" +
+            keep_status("status") + report_and_stay));
+        ASSERT_TRUE(converting(session));
+        const bool signalled = signal_program(program_of(session), SIGSTOP);
+        ASSERT_TRUE(!signalled || session.wait_for_mark("stopped"));
+        if (!signalled || session.read_file("stop_status") == "0\n") {
+            ASSERT_LT(attempt, 3) << "every run ended before it could be stopped";
+            continue;
+        }
+        EXPECT_EQ(session.read_file("stop_status"), std::to_string(128 + SIGSTOP) + "\n");
+        session.touch("resume");
+        ASSERT_TRUE(session.wait_for_mark("done"));
+        EXPECT_EQ(session.read_file("status"), "0\n");
+        EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
+        EXPECT_NE(session.read_file("stty").find("intr = ^X;"), std::string::npos)
+            << session.read_file("stty");
+        EXPECT_EQ(session.read_file("stderr"), "");
+        break;
+    }
 }
 
 // What the terminal showed goes into its scrollback before the picture is
