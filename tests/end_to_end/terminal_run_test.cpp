@@ -277,6 +277,19 @@ TEST(terminal_run, a_failing_write_shows_the_writing_error_for_its_pause_then_en
               "msgveil: " + typed_path + "/MESSAGE.CTL: record 1: No space left on device\n");
 }
 
+namespace {
+
+// Ctrl-C typed once the run converts has ended it with status 130; false
+// when the run had ended before the key reached it (a million records take
+// about a second on a fast build), and the test runs it again.
+bool interrupted_by_typed_key(const tmux_session& session)
+{
+    session.type_keys("C-c");
+    return session.wait_for_mark("done") && session.read_file("status") == "130\n";
+}
+
+}  // namespace
+
 TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
 {
     const area_directory area;
@@ -284,23 +297,29 @@ TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
     ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
               0);
     const file_bytes before = read_file(area.control_path());
-    tmux_session session(80, 25);
-    ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
-    ASSERT_TRUE(converting(session));
-    session.type_keys("C-c");
-    ASSERT_TRUE(session.wait_for_mark("done"));
-    EXPECT_EQ(session.read_file("status"), "130\n");
-    expect_ending(session, picture_after_run(session));
+    for (int attempt = 1;; ++attempt) {
+        write_file(area.control_path(), before);
+        tmux_session session(80, 25);
+        ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
+        ASSERT_TRUE(converting(session));
+        if (!interrupted_by_typed_key(session)) {
+            ASSERT_LT(attempt, 3) << "no run ended by Ctrl-C, status "
+                                  << session.read_file("status");
+            continue;
+        }
+        expect_ending(session, picture_after_run(session));
 
-    // Records 1 to some k are converted, the rest are as they were: no
-    // record is half done.
-    const long finished =
-        records_converted_in_order(before, read_file(area.control_path()), PRIVACY_PUBLIC);
-    EXPECT_GT(finished, 0);
-    EXPECT_LT(finished, record_count - 1) << "the run was to be stopped in the middle";
-    EXPECT_EQ(session.read_file("stderr"), "msgveil: " + area.control_path() +
-                                               ": stopped by signal 2 after record " +
-                                               std::to_string(finished) + "\n");
+        // Records 1 to some k are converted, the rest are as they were: no
+        // record is half done.
+        const long finished =
+            records_converted_in_order(before, read_file(area.control_path()), PRIVACY_PUBLIC);
+        EXPECT_GT(finished, 0);
+        EXPECT_LT(finished, record_count - 1) << "the run was to be stopped in the middle";
+        EXPECT_EQ(session.read_file("stderr"), "msgveil: " + area.control_path() +
+                                                   ": stopped by signal 2 after record " +
+                                                   std::to_string(finished) + "\n");
+        break;
+    }
 }
 
 // Of several areas, a stop ends the run in the area it came in: the areas
@@ -312,20 +331,28 @@ TEST(terminal_run, an_interrupt_in_one_of_several_areas_starts_no_later_one)
     const std::string later = board.path() + "/later";
     ASSERT_EQ(run_program({make_area_program(), big, "1000000"}).status, 0);
     ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
+    const file_bytes big_before = read_file(big + "/MESSAGE.CTL");
     const file_bytes untouched = record_run(5, 0, PRIVACY_PRIVATE);
-    write_file(later + "/MESSAGE.CTL", untouched);
-    tmux_session session(80, 25);
-    ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(big) + " " + shell_quoted(later)));
-    ASSERT_TRUE(converting(session));
-    session.type_keys("C-c");
-    ASSERT_TRUE(session.wait_for_mark("done"));
-    EXPECT_EQ(session.read_file("status"), "130\n");
-    expect_ending(session, picture_after_run(session));
-    EXPECT_TRUE(read_file(later + "/MESSAGE.CTL") == untouched);
-    EXPECT_EQ(session.read_file("stderr").rfind(
-                  "msgveil: " + big + "/MESSAGE.CTL: stopped by signal 2 after record ", 0),
-              0U)
-        << session.read_file("stderr");
+    for (int attempt = 1;; ++attempt) {
+        write_file(big + "/MESSAGE.CTL", big_before);
+        write_file(later + "/MESSAGE.CTL", untouched);
+        tmux_session session(80, 25);
+        ASSERT_TRUE(
+            start_msgveil(session, "/PUBLIC " + shell_quoted(big) + " " + shell_quoted(later)));
+        ASSERT_TRUE(converting(session));
+        if (!interrupted_by_typed_key(session)) {
+            ASSERT_LT(attempt, 3) << "no run ended by Ctrl-C, status "
+                                  << session.read_file("status");
+            continue;
+        }
+        expect_ending(session, picture_after_run(session));
+        EXPECT_TRUE(read_file(later + "/MESSAGE.CTL") == untouched);
+        EXPECT_EQ(session.read_file("stderr").rfind(
+                      "msgveil: " + big + "/MESSAGE.CTL: stopped by signal 2 after record ", 0),
+                  0U)
+            << session.read_file("stderr");
+        break;
+    }
 }
 
 // Signals other than Ctrl-C that end a process by default (a user signal, a
@@ -634,6 +661,15 @@ bool start_job(tmux_session& session, const area_directory& area, const std::str
                          keep_status("status") + report_and_stay);
 }
 
+// Ctrl-Z typed once the job converts has stopped it; false when the run had
+// ended before the key reached it, and the test starts the job again.
+bool stopped_by_typed_key(const tmux_session& session)
+{
+    session.type_keys("C-z");
+    return session.wait_for_file("stop_status") &&
+           session.read_file("stop_status") == std::to_string(128 + SIGTSTP) + "\n";
+}
+
 }  // namespace
 
 // Put in the background, the run draws nothing: what the shell writes stays
@@ -644,22 +680,29 @@ TEST(terminal_run, in_the_background_it_converts_on_and_leaves_the_screen_alone)
     const area_directory area;
     ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
     const file_bytes before = read_file(area.control_path());
-    tmux_session session(80, 25);
-    ASSERT_TRUE(
-        start_job(session, area, "bg %1\necho typed in the shell\n" + mark("bg") + "wait %1\n"));
-    ASSERT_TRUE(converting(session));
-    session.type_keys("C-z");
-    ASSERT_TRUE(session.wait_for_mark("bg"));
-    const std::string in_background = session.capture();
-    ASSERT_TRUE(session.wait_for_mark("done"));
-    EXPECT_EQ(session.read_file("stop_status"), std::to_string(128 + SIGTSTP) + "\n");
-    EXPECT_EQ(session.read_file("status"), "0\n");
-    EXPECT_EQ(session.capture(), in_background);
-    EXPECT_NE(pane_text(session, 80, 25).find("typed in the shell"), std::string::npos);
-    EXPECT_EQ(pane_text(session, 80, 25).find("Thank You"), std::string::npos);
-    EXPECT_EQ(session.read_file("stderr"), "");
-    EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
-    expect_terminal_given_back(session, "stty");
+    for (int attempt = 1;; ++attempt) {
+        write_file(area.control_path(), before);
+        tmux_session session(80, 25);
+        ASSERT_TRUE(start_job(session, area,
+                              "bg %1\necho typed in the shell\n" + mark("bg") + "wait %1\n"));
+        ASSERT_TRUE(converting(session));
+        if (!stopped_by_typed_key(session)) {
+            ASSERT_LT(attempt, 3) << "no run stopped by Ctrl-Z, status "
+                                  << session.read_file("stop_status");
+            continue;
+        }
+        ASSERT_TRUE(session.wait_for_mark("bg"));
+        const std::string in_background = session.capture();
+        ASSERT_TRUE(session.wait_for_mark("done"));
+        EXPECT_EQ(session.read_file("status"), "0\n");
+        EXPECT_EQ(session.capture(), in_background);
+        EXPECT_NE(pane_text(session, 80, 25).find("typed in the shell"), std::string::npos);
+        EXPECT_EQ(pane_text(session, 80, 25).find("Thank You"), std::string::npos);
+        EXPECT_EQ(session.read_file("stderr"), "");
+        EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
+        expect_terminal_given_back(session, "stty");
+        break;
+    }
 }
 
 // Brought back to the foreground, the run draws its whole picture again,
@@ -670,12 +713,20 @@ TEST(terminal_run, brought_back_to_the_foreground_it_draws_the_picture_as_it_now
     const area_directory area;
     ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
     const file_bytes before = read_file(area.control_path());
-    tmux_session session(80, 25);
-    ASSERT_TRUE(start_job(session, area, "bg %1\nclear\nfg %1\n"));
-    ASSERT_TRUE(converting(session));
-    session.type_keys("C-z");
-    ASSERT_TRUE(session.wait_for_mark("done"));
-    EXPECT_EQ(session.read_file("status"), "0\n");
-    expect_ending(session, picture_after_run(session));
-    EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
+    for (int attempt = 1;; ++attempt) {
+        write_file(area.control_path(), before);
+        tmux_session session(80, 25);
+        ASSERT_TRUE(start_job(session, area, "bg %1\nclear\nfg %1\n"));
+        ASSERT_TRUE(converting(session));
+        if (!stopped_by_typed_key(session)) {
+            ASSERT_LT(attempt, 3) << "no run stopped by Ctrl-Z, status "
+                                  << session.read_file("stop_status");
+            continue;
+        }
+        ASSERT_TRUE(session.wait_for_mark("done"));
+        EXPECT_EQ(session.read_file("status"), "0\n");
+        expect_ending(session, picture_after_run(session));
+        EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
+        break;
+    }
 }
