@@ -270,6 +270,8 @@ start_figures measure_start(const settings& options, const place& where, const c
     std::vector<double> redirected;
     std::vector<double> version_ms;
     std::vector<double> run_ms;
+    std::vector<double> version_redirected_ms;
+    std::vector<double> run_redirected_ms;
     const int rounds = options.rounds * 4;
     for (int round = 0; round < rounds; ++round) {
         for (const bool in_terminal : {true, false}) {
@@ -284,14 +286,17 @@ start_figures measure_start(const settings& options, const place& where, const c
                     run_checked(arguments, in_terminal, cpus.timed, "msgveil").seconds;
             }
             (in_terminal ? terminal : redirected).push_back(seconds[1] / seconds[0]);
-            if (in_terminal) {
-                version_ms.push_back(seconds[0] * 1e3);
-                run_ms.push_back(seconds[1] * 1e3);
-            }
+            (in_terminal ? version_ms : version_redirected_ms).push_back(seconds[0] * 1e3);
+            (in_terminal ? run_ms : run_redirected_ms).push_back(seconds[1] * 1e3);
         }
     }
     remove_area(target);
-    return {spread_of(redirected), spread_of(terminal), spread_of(version_ms), spread_of(run_ms)};
+    return {spread_of(redirected),
+            spread_of(terminal),
+            spread_of(version_ms),
+            spread_of(run_ms),
+            spread_of(version_redirected_ms),
+            spread_of(run_redirected_ms)};
 }
 
 progress_figures measure_progress_line(const settings& options, const cpu_choice& cpus)

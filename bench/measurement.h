@@ -98,6 +98,8 @@ struct start_figures {
     spread terminal;      // ratio
     spread version_ms;    // --version in a terminal
     spread small_run_ms;  // the 10-record run in a terminal
+    spread version_redirected_ms;
+    spread small_run_redirected_ms;
 };
 
 struct progress_figures {

@@ -250,9 +250,14 @@ void print_report(const report_input& input)
     print_memory_table(memory);
     print_progress(input.progress);
     std::printf("\nA run of a 10-record area / msgveil --version: in a terminal %s (%s ms "
-                "against %s ms), redirected %s\n",
+                "against %s ms), redirected %s (%s ms against %s ms)\n",
                 figure(input.start.terminal).c_str(), figure(input.start.small_run_ms).c_str(),
-                figure(input.start.version_ms).c_str(), figure(input.start.redirected).c_str());
+                figure(input.start.version_ms).c_str(), figure(input.start.redirected).c_str(),
+                figure(input.start.small_run_redirected_ms).c_str(),
+                figure(input.start.version_redirected_ms).c_str());
+    std::printf("  (the pseudo-terminal's own cost, --version in it less --version redirected: "
+                "%.2f ms)\n",
+                input.start.version_ms.median - input.start.version_redirected_ms.median);
     std::printf("positioned one-byte write: %.2f us; first store to a mapped page: %.2f us "
                 "(tmpfs)\n",
                 input.write_us, input.store_us);

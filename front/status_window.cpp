@@ -62,7 +62,7 @@ void show_message_number(text_window* window, std::int16_t msg_number)
 void start_progress(progress_line* line, text_window* window)
 {
     // Output that only the final screen reaches needs the last number only.
-    *line = {window, 0, false, false, console_output_is_plain_text() == 0};
+    *line = {window, 0, false, false, console_output_is_plain_text() == 0, PROGRESS_ASK_EVERY};
 }
 
 void show_first_progress(progress_line* line, std::int16_t msg_number)

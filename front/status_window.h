@@ -31,7 +31,12 @@ struct progress_line {
     bool unwritten;  // `number` is not in the window yet
     bool started;    // the first number was written and drawn
     bool watched;    // something shows the screen while the run goes on
+    int until_ask;   // records left before the console is asked again
 };
+
+// The console is asked about a frame every so many records: a frame comes
+// at most that many records late, and still shows the number of its moment.
+constexpr int PROGRESS_ASK_EVERY = 16;
 
 // Starts the line on `window`, with nothing on it yet.
 void start_progress(progress_line* line, text_window* window);
@@ -46,7 +51,12 @@ inline void show_progress(progress_line* line, std::int16_t msg_number)
         return;
     }
     line->number = msg_number;
-    line->unwritten = !line->watched || console_frame_wanted() == 0;
+    if (!line->watched || --line->until_ask != 0) {
+        line->unwritten = true;
+        return;
+    }
+    line->until_ask = PROGRESS_ASK_EVERY;
+    line->unwritten = console_frame_wanted() == 0;
     if (!line->unwritten) {
         show_message_number(line->window, msg_number);
     }
