@@ -158,6 +158,8 @@ void window_drop(control_file* file)
     }
     const std::int64_t stored_from = file->window_ready_begin;
     const std::int64_t stored_to = file->window_ready_end;
+    // Left behind for good: the run has moved on past the window's end.
+    const bool passed = file->position >= file->window_start + WINDOW_SIZE;
     file->window = nullptr;
     file->window_ready_plan = file->window_start;
     file->window_ready_end = file->window_start;
@@ -169,10 +171,12 @@ void window_drop(control_file* file)
         file->mapping_failed = true;
     }
     mapping_guard_watch(file->views, static_cast<std::size_t>(2 * WINDOW_SIZE));
-    // The disk starts writing the window's stores while the run goes on, so
-    // that the sync at the close has less left to wait for. Nothing waits
-    // here and no error is taken: the sync still checks everything.
-    if (stored_to > stored_from) {
+    // The disk starts writing the stores of a window the run has left for
+    // good while the run goes on, so that the sync at the close has less
+    // left to wait for. Nothing waits here and no error is taken: the sync
+    // still checks everything. A window mapped again (the file grew, say)
+    // keeps its pages as they are, as its stores may go on.
+    if (passed && stored_to > stored_from) {
         (void)sync_file_range(file->descriptor, stored_from, stored_to - stored_from,
                               SYNC_FILE_RANGE_WRITE);
     }
