@@ -99,8 +99,10 @@ TEXTWIN_API void delay(unsigned milliseconds);
 // as 0 and then, at the next call, its scan code (Up 72, Down 80, Left 75,
 // Right 77, Home 71, End 79, PgUp 73, PgDn 81, Insert 82, Delete 83, F1 to
 // F10 59 to 68, F11 133, F12 134; with Shift, Ctrl or Alt the DOS codes of
-// those). On a terminal the keys are read in raw mode while the program
-// waits; from any other standard input every byte is a key as it is.
+// those). On a terminal the keys are read raw from the console's start to
+// its end, so that keys typed ahead arrive as typed, and a character typed
+// in UTF-8 or Latin-1 arrives as its code page 437 byte; from any other
+// standard input every byte is a key as it is.
 //
 // Waits for a key (the screen is brought up to date first) and returns it
 // without echo; -1 at the end of the input, or when a stop signal that the

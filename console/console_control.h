@@ -22,9 +22,11 @@ typedef enum console_output console_output;
 // Starts the console with the output chosen; later calls change nothing.
 // Any console operation starts it with CONSOLE_AUTO when this was not
 // called. On a terminal, starting takes the signals that end, stop or crash
-// the process, so that they give the terminal back first, turns the echo of
-// typed keys off (Ctrl-C still interrupts), and draws nothing yet: only the
-// cells the program writes are drawn, at the terminal's top left.
+// the process, so that they give the terminal back first, puts the
+// terminal's input in raw mode (Ctrl-C still interrupts), points stdout,
+// stdin, cout and cin at the console's screen and keyboard, and draws
+// nothing yet: only the cells the program writes are drawn, at the
+// terminal's top left.
 TEXTWIN_API void console_start(console_output output);
 // Ends the console before the process ends, as the end of the process would:
 // the last picture is drawn, the tone stopped, and the terminal given back

@@ -76,6 +76,18 @@ TEST_F(terminal_frame, shows_what_fits_a_smaller_terminal)
     EXPECT_EQ(frame(), "\x1b[?7l\x1b[?25l\x1b[24;79H\x1b[0;37;40m?[\x1b[0m\x1b[24;80H\x1b[?25h");
 }
 
+// In a Latin-1 locale the letters Latin-1 shares with code page 437 are
+// sent as its bytes; a frame line stays an ASCII stand-in.
+TEST_F(terminal_frame, sends_latin1_letters_to_a_latin1_terminal)
+{
+    start_picture(picture_, 80, 25, false);
+    picture_.latin1 = true;
+    write(1, 1, "\x82\x81\xc4", 0x07);
+    cursor_x_ = 4;
+    cursor_y_ = 1;
+    EXPECT_EQ(frame(), "\x1b[?7l\x1b[?25l\x1b[1;1H\x1b[0;37;40m\xe9\xfc-\x1b[0m\x1b[?25h");
+}
+
 TEST_F(terminal_frame, blanks_cells_that_a_narrower_text_mode_gave_up)
 {
     write(60, 1, "W", 0x1E);
