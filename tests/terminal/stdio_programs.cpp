@@ -144,7 +144,10 @@ int run_fork()
     (void)std::signal(SIGCHLD, SIG_IGN);
     clrscr();
     cputs("before fork");
-    console_flush();
+    // The frame keeper's thread, started by a change held back, is idle by
+    // the fork: the sanitizers' allocator, unlike the C library's, is left
+    // locked in a child forked while a thread starts.
+    delay(100);
     int ends[2];
     if (::pipe(ends) != 0) {
         return 1;
