@@ -35,10 +35,12 @@ enum COLORS {
 
 #define BLINK 128
 
-// Text modes by number: 0, 2 and 7 are monochrome, 1, 3 and 64 colour.
-enum text_modes { BW40 = 0, C40 = 1, BW80 = 2, C80 = 3, MONO = 7, C4350 = 64 };
+// Text modes by number: 0, 2 and 7 are monochrome, 1, 3 and 64 colour;
+// LASTMODE is the mode before the last switch.
+enum text_modes { LASTMODE = -1, BW40 = 0, C40 = 1, BW80 = 2, C80 = 3, MONO = 7, C4350 = 64 };
 
 #define _NOCURSOR 0
+#define _SOLIDCURSOR 1
 #define _NORMALCURSOR 2
 
 struct text_info {
@@ -58,34 +60,63 @@ struct text_info {
 // 1: text output that passes the window's right edge goes on at the next row;
 // 0: it goes on at the start of the same row.
 extern TEXTWIN_API int _wscroll;
+// 1 (the start) wrote straight to video memory on DOS, 0 through the BIOS.
+// Kept for programs that set it; the console draws the same either way.
+extern TEXTWIN_API int directvideo;
 
 // Sets the text window; ignored unless it lies within the screen.
 TEXTWIN_API void window(int left, int top, int right, int bottom);
 // Moves the cursor within the text window; ignored outside it.
 TEXTWIN_API void gotoxy(int x, int y);
+// The cursor's column and row within the text window, from 1.
+TEXTWIN_API int wherex(void);
+TEXTWIN_API int wherey(void);
 // Blanks the text window in the current attribute; cursor to 1,1.
 TEXTWIN_API void clrscr(void);
 // Blanks from the cursor to the window's right edge; the cursor stays.
 TEXTWIN_API void clreol(void);
+// Inserts a blank row (in the current attribute) at the cursor's row of the
+// text window, moving the rows below down and the window's last row out.
+TEXTWIN_API void insline(void);
+// Deletes the cursor's row of the text window, moving the rows below up;
+// the window's last row becomes blank. The cursor stays in both.
+TEXTWIN_API void delline(void);
 // Writes text at the cursor; 7 rings, 8 steps left, 10 goes down, 13 returns.
 // Returns the last byte written, or 0 for an empty text.
 TEXTWIN_API int cputs(const char* text);
+// Writes one byte at the cursor as cputs does (a line feed only goes down);
+// returns it.
+TEXTWIN_API int putch(int character);
 // As cputs, on the formatted text; returns the number of bytes formatted.
 TEXTWIN_API int cprintf(const char* format, ...) TEXTWIN_PRINTF_FORMAT(1, 2);
 // Attribute bits 0-3 and 7 from the colour.
 TEXTWIN_API void textcolor(int color);
 // Attribute bits 4-6 from the colour mod 8.
 TEXTWIN_API void textbackground(int color);
+// The whole attribute at once: foreground bits 0-3, background 4-6, blink 7.
+TEXTWIN_API void textattr(int attribute);
+// Sets or clears the foreground's intensity bit (bit 3).
+TEXTWIN_API void highvideo(void);
+TEXTWIN_API void lowvideo(void);
+// The attribute the console started with (normattr, light grey on black).
+TEXTWIN_API void normvideo(void);
 // Copy a screen rectangle to or from a cell buffer. 1 on success; 0, with
 // nothing copied, when the rectangle does not lie within the screen.
 // (gettext is declared below.)
 TEXTWIN_API int puttext(int left, int top, int right, int bottom, const void* source);
+// Copies a screen rectangle to another place of the screen whose top left
+// is destleft, desttop; overlapping places are copied as if through a
+// buffer. 1 on success; 0, with nothing copied, when either rectangle does
+// not lie within the screen.
+TEXTWIN_API int movetext(int left, int top, int right, int bottom, int destleft, int desttop);
 TEXTWIN_API void gettextinfo(struct text_info* info);
-// _NOCURSOR hides the cursor, _NORMALCURSOR shows it.
+// _NOCURSOR hides the cursor, _NORMALCURSOR and _SOLIDCURSOR show it (a
+// terminal shows its own cursor shape for both).
 TEXTWIN_API void _setcursortype(int cursor_type);
 // Switches the text mode: 0 and 1 are 40 x 25; 2, 3 and 7 are 80 x 25; 64 is
-// 80 x 50. The screen is blanked in attribute 7, the window is the whole
-// screen, the cursor at 1,1, the attribute 7. Other modes are ignored.
+// 80 x 50; LASTMODE the mode before the last switch. The screen is blanked
+// in attribute 7, the window is the whole screen, the cursor at 1,1 and
+// shown again, the attribute 7. Other modes are ignored.
 TEXTWIN_API void textmode(int mode);
 
 // Starts a tone that lasts until nosound.
@@ -121,6 +152,18 @@ TEXTWIN_API int ungetch(int code);
 // a null byte, from buffer[2], and returns buffer + 2; the buffer needs
 // buffer[0] + 2 bytes. Null, with nothing read, when buffer[0] is 0.
 TEXTWIN_API char* cgets(char* buffer);
+// Reads fields as scanf does, from the keys, each echoed as getche echoes
+// it; the key that ends the last field (Enter, say) is pushed back for the
+// next getch. The number of fields stored, or EOF at the end of the input
+// before the first.
+TEXTWIN_API int cscanf(const char* format, ...) TEXTWIN_SCANF_FORMAT(1, 2);
+// Writes the prompt, then reads a line without echo: Backspace takes one
+// character back, extended keys are passed over, Enter (or the end of the
+// input) ends it and moves to the next line. Returns the first 8 characters
+// in a buffer of the console's own, which the next call reuses. The POSIX
+// getpass of the same form is replaced by this one in a program that uses
+// textwin.
+TEXTWIN_API char* getpass(const char* prompt);  // NOLINT(readability-redundant-declaration)
 
 #ifdef __cplusplus
 }
@@ -131,5 +174,13 @@ TEXTWIN_API char* cgets(char* buffer);
 // sees through the standard library's headers, and that other libraries
 // call. In C++ both may be called; C has one gettext, so a C program takes
 // either <conio.h> or <libintl.h>.
+// GCC knows the C library's one as a built-in of C in its GNU dialects.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__cplusplus)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wbuiltin-declaration-mismatch"
+#endif
 TEXTWIN_API int gettext(int left, int top, int right, int bottom, void* dest)
     TEXTWIN_SYMBOL(textwin_gettext);
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__cplusplus)
+#pragma GCC diagnostic pop
+#endif

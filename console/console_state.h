@@ -31,6 +31,7 @@ struct written_columns {
 
 struct console_state {
     int mode = C80;
+    int last_mode = C80;  // what textmode(LASTMODE) switches to
     int width = 80;
     int height = 25;
     // Cells of the screen, row by row; only width x height of them are used.

@@ -35,6 +35,34 @@ int gettext(int left, int top, int right, int bottom, void* dest)
     return 1;
 }
 
+int movetext(int left, int top, int right, int bottom, int destleft, int desttop)
+{
+    console_state& state = console();
+    // The destination is measured only once both of its corners are known
+    // to be small numbers.
+    if (!lies_on_screen(state, left, top, right, bottom) || destleft < 1 ||
+        destleft > state.width || desttop < 1 || desttop > state.height) {
+        return 0;
+    }
+    const int destright = destleft + (right - left);
+    const int destbottom = desttop + (bottom - top);
+    if (!lies_on_screen(state, destleft, desttop, destright, destbottom)) {
+        return 0;
+    }
+    // Rows are taken in the order that never overwrites a row not yet
+    // copied; memmove does the same within a row.
+    const auto row_bytes = static_cast<std::size_t>(right - left + 1) * 2;
+    const int rows = bottom - top + 1;
+    for (int i = 0; i < rows; ++i) {
+        const int row = desttop > top ? rows - 1 - i : i;
+        std::memmove(&state.cells[cell_offset(state, destleft, desttop + row)],
+                     &state.cells[cell_offset(state, left, top + row)], row_bytes);
+    }
+    note_changed_cells(state, destleft, desttop, destright, destbottom);
+    state.backend->screen_changed();
+    return 1;
+}
+
 int puttext(int left, int top, int right, int bottom, const void* source)
 {
     console_state& state = console();

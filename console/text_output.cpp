@@ -11,6 +11,7 @@
 using namespace textwin;
 
 int _wscroll = 1;
+int directvideo = 1;
 
 namespace textwin {
 
@@ -89,6 +90,13 @@ int cputs(const char* text)
         return 0;
     }
     return write_bytes(text, std::strlen(text));
+}
+
+int putch(int character)
+{
+    const char byte = static_cast<char>(character);
+    write_bytes(&byte, 1);
+    return static_cast<unsigned char>(byte);
 }
 
 int cprintf(const char* format, ...)

@@ -51,6 +51,18 @@ void gotoxy(int x, int y)
     state.backend->screen_changed();
 }
 
+int wherex()
+{
+    const console_state& state = console();
+    return state.cursor_x - state.win_left + 1;
+}
+
+int wherey()
+{
+    const console_state& state = console();
+    return state.cursor_y - state.win_top + 1;
+}
+
 void gettextinfo(text_info* info)
 {
     if (info == nullptr) {
@@ -80,11 +92,15 @@ void _setcursortype(int cursor_type)
 
 void textmode(int mode)
 {
+    if (mode == LASTMODE) {
+        mode = console().last_mode;
+    }
     for (const mode_size& size : mode_sizes) {
         if (size.mode != mode) {
             continue;
         }
         console_state& state = console();
+        state.last_mode = state.mode;
         state.mode = mode;
         state.width = size.width;
         state.height = size.height;
@@ -97,6 +113,8 @@ void textmode(int mode)
         state.cursor_y = 1;
         state.attribute = 7;
         state.normattr = 7;
+        // Setting a mode on a PC also set the cursor's shape back.
+        state.cursor_shape = _NORMALCURSOR;
         state.backend->screen_changed();
         return;
     }

@@ -11,6 +11,13 @@
 
 static int failures = 0;
 
+static int gettextinfo_attribute(void)
+{
+    struct text_info info;
+    gettextinfo(&info);
+    return info.attribute;
+}
+
 static void expect(int got, int want, const char *what)
 {
     if (got != want) {
@@ -45,6 +52,20 @@ int main(void)
 
     sprintf(line, "%d of %d", 3, 4);
     cputs(line);
+    expect(wherex(), 7, "wherex");
+    expect(wherey(), 2, "wherey");
+    putch('!');
+    highvideo();
+    expect(gettextinfo_attribute(), BLINK | (BLUE << 4) | YELLOW, "attribute after highvideo");
+    normvideo();
+    expect(gettextinfo_attribute(), LIGHTGRAY, "attribute after normvideo");
+    /* A row pushed in above "total" and taken out again. */
+    gotoxy(1, 1);
+    insline();
+    delline();
+    directvideo = 0;
+    _setcursortype(_SOLIDCURSOR);
+    expect(movetext(11, 4, 22, 5, 11, 10), 1, "movetext");
     delay(1);
     nosound();
 
@@ -58,8 +79,7 @@ int main(void)
         win_show(&box);
     }
     gotoxy(1, 12);
-    textbackground(BLACK);
-    textcolor(LIGHTGRAY);
+    textattr(LIGHTGRAY);
     cputs("done");
     expect(console_output_error(), 0, "the output error");
     return failures == 0 ? 0 : 1;

@@ -55,9 +55,11 @@ check_run() {
 check_c_run() {
     local program=$1 output
     output=$("$program") || fail "$program ended with status $?:"$'\n'"$output"
-    for text in "C REPORT" "total    42" "3 of 4" "framed in C" "done"; do
+    for text in "C REPORT" "total    42" "3 of 4!" "framed in C" "done"; do
         grep -qF "$text" <<<"$output" || fail "$program did not show '$text':"$'\n'"$output"
     done
+    # movetext copied the window's first two rows six rows down.
+    [ "$(grep -cF "total    42" <<<"$output")" -eq 2 ] || fail "$program did not move its text:"$'\n'"$output"
     echo "ran $program"
 }
 
@@ -118,7 +120,7 @@ mkdir "$work/pkg-config"
     "$consumer/own_console.cpp" "$own_names" $(pkg-config --libs textwin) \
     -o "$work/pkg-config/textwin_consumer" || fail "building with pkg-config failed"
 check_run "$work/pkg-config/textwin_consumer"
-for standard in c99 c11; do
+for standard in c99 c11 gnu17; do
     # shellcheck disable=SC2046,SC2086
     "$c_compiler" -std=$standard -Wall -Wextra -Wpedantic -Wstrict-prototypes -Werror $flags $(pkg-config --cflags textwin) \
         "$consumer/conio_report.c" $(pkg-config --libs textwin) -o "$work/pkg-config/conio_report_$standard" ||
@@ -128,7 +130,7 @@ done
 
 # Every public header compiles alone as C and as C++ of any standard.
 for header in conio.h dos.h textwin/console.h textwin/console_control.h textwin/window.h; do
-    for standard in c99 c11; do
+    for standard in c99 c11 gnu17; do
         # shellcheck disable=SC2046
         echo "#include <$header>" | "$c_compiler" -x c -std=$standard -Wall -Wextra -Wpedantic \
             -Wstrict-prototypes -Werror $(pkg-config --cflags textwin) -fsyntax-only - ||

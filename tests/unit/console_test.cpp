@@ -258,7 +258,7 @@ TEST_F(console_test, textmode_sets_the_screen_size_and_resets)
         EXPECT_EQ(gettext(1, 1, m.width + 1, 1, nullptr), 0);
     }
     textmode(5);
-    textmode(-1);
+    textmode(-2);  // -1 is LASTMODE
     EXPECT_EQ(console_info().currmode, 64);
 }
 

@@ -22,17 +22,22 @@
 #define TEXTWIN_API
 #endif
 
-// printf-style checking of a format and its arguments where the compiler
-// offers it. mingw-w64's formatting takes the C99 formats, hence gnu_printf
+// printf- and scanf-style checking of a format and its arguments where the
+// compiler offers it. mingw-w64's formatting takes the C99 formats, hence gnu_printf
 // there.
 #if defined(__MINGW32__)
 #define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)                                        \
     __attribute__((format(gnu_printf, format_at, first_argument_at)))
+#define TEXTWIN_SCANF_FORMAT(format_at, first_argument_at)                                         \
+    __attribute__((format(gnu_scanf, format_at, first_argument_at)))
 #elif defined(__GNUC__)
 #define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)                                        \
     __attribute__((format(printf, format_at, first_argument_at)))
+#define TEXTWIN_SCANF_FORMAT(format_at, first_argument_at)                                         \
+    __attribute__((format(scanf, format_at, first_argument_at)))
 #else
 #define TEXTWIN_PRINTF_FORMAT(format_at, first_argument_at)
+#define TEXTWIN_SCANF_FORMAT(format_at, first_argument_at)
 #endif
 
 // A call whose name the C library also has is given a symbol of textwin's
