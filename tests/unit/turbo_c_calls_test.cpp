@@ -15,8 +15,8 @@ using turbo_c_calls = screen_test;
 
 // The screen as it should be after copying a rectangle of `before` to a new
 // top left, cell by cell from the copy taken before anything moved.
-std::string moved(const std::string& before, int left, int top, int right, int bottom,
-                  int to_left, int to_top)
+std::string moved(const std::string& before, int left, int top, int right, int bottom, int to_left,
+                  int to_top)
 {
     std::string after = before;
     for (int y = top; y <= bottom; ++y) {
@@ -131,17 +131,17 @@ TEST_F(turbo_c_calls, movetext_copies_as_through_a_buffer_or_not_at_all)
         int result;
     };
     const move moves[] = {
-        {10, 5, 30, 12, 14, 8, 1},   // overlapping, down and right
-        {10, 5, 30, 12, 6, 2, 1},    // overlapping, up and left
-        {10, 5, 30, 12, 12, 5, 1},   // within the same rows
-        {1, 1, 80, 25, 1, 1, 1},     // the whole screen onto itself
-        {70, 20, 80, 25, 1, 1, 1},   // a corner to the other
-        {10, 5, 30, 12, 60, 5, 1},   // the destination up to the right edge
-        {10, 5, 30, 12, 61, 5, 0},   // and past it
-        {10, 5, 30, 12, 5, 19, 0},   // past the bottom
-        {0, 5, 30, 12, 5, 5, 0},     // the source does not lie on the screen
-        {10, 5, 30, 12, 0, 5, 0},    // nor the destination
-        {30, 5, 10, 12, 5, 5, 0},    // a source turned round
+        {10, 5, 30, 12, 14, 8, 1},  // overlapping, down and right
+        {10, 5, 30, 12, 6, 2, 1},   // overlapping, up and left
+        {10, 5, 30, 12, 12, 5, 1},  // within the same rows
+        {1, 1, 80, 25, 1, 1, 1},    // the whole screen onto itself
+        {70, 20, 80, 25, 1, 1, 1},  // a corner to the other
+        {10, 5, 30, 12, 60, 5, 1},  // the destination up to the right edge
+        {10, 5, 30, 12, 61, 5, 0},  // and past it
+        {10, 5, 30, 12, 5, 19, 0},  // past the bottom
+        {0, 5, 30, 12, 5, 5, 0},    // the source does not lie on the screen
+        {10, 5, 30, 12, 0, 5, 0},   // nor the destination
+        {30, 5, 10, 12, 5, 5, 0},   // a source turned round
         {10, 5, 30, 12, 2147483647, 5, 0},
     };
     for (const move& m : moves) {
