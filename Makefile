@@ -37,6 +37,17 @@ test:
 test-under-load:
 	tools/busy_cpus.sh $(MAKE) --no-print-directory test
 
+# The same tests on a tree of their own built with ThreadSanitizer: the
+# library's threads, its consumers and msgveil free of data races. A report
+# ends the process that made it with status 66, and so fails its test; a
+# fault goes to the program's own handlers, as without the sanitizer.
+TSAN_DIR ?= build-tsan
+tsan-test:
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DMSGVEIL_TSAN=ON -DMSGVEIL_TESTS=ON $(CMAKE_ARGS)
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 handle_segv=0" \
+		ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS)
+
 # A sample area of mixed messages, every seventh passed over, made public in
 # the terminal; then what changed in its control file.
 DEMO_AREA = $(BUILD_DIR)/demo-area

@@ -79,13 +79,27 @@ void console_end()
 
 namespace textwin {
 
-console_state& console()
+console_state& console_for_looking()
 {
     console_state& state = raw_state();
     if (state.backend == nullptr) {
         console_start(CONSOLE_AUTO);
     }
     return state;
+}
+
+console_state& console()
+{
+    console_state& state = console_for_looking();
+    if (state.drawer_asked != nullptr && state.drawer_asked->load(std::memory_order_acquire)) {
+        state.before_operation();
+    }
+    return state;
+}
+
+console_state& console_as_drawn()
+{
+    return raw_state();
 }
 
 bool console_started()
@@ -117,12 +131,12 @@ void console_redraw(void)
 
 int console_output_is_plain_text(void)
 {
-    return textwin::console().backend == &textwin::plain_text_backend() ? 1 : 0;
+    return textwin::console_for_looking().backend == &textwin::plain_text_backend() ? 1 : 0;
 }
 
 int console_frame_wanted()
 {
-    return textwin::console().backend->frame_wanted() ? 1 : 0;
+    return textwin::console_for_looking().backend->frame_wanted() ? 1 : 0;
 }
 
 namespace textwin {

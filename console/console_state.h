@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,10 +51,24 @@ struct console_state {
     // cells from what the outside world showed before it.
     std::array<written_columns, max_screen_height> written{};
     console_backend* backend = nullptr;
+    // A backend with a thread of its own that may draw (the terminal's
+    // frame keeper) sets these: while `drawer_asked` holds, every console
+    // operation calls `before_operation` first, so that the thread never
+    // reads the screen while the program changes it.
+    const std::atomic<bool>* drawer_asked = nullptr;
+    void (*before_operation)() = nullptr;
 };
 
-// The console, started with the automatic output choice on first use.
+// The console, started with the automatic output choice on first use; the
+// start of every console operation.
 console_state& console();
+// The console for an operation that changes nothing a frame shows (the
+// attribute) or only looks: started as by console(), without the mark of an
+// operation that only a change's end takes away.
+console_state& console_for_looking();
+// The console as it is, for the code that draws it with the drawing lock
+// held.
+console_state& console_as_drawn();
 // Whether the console has started; does not start it.
 bool console_started();
 // Whether the program asked that the terminal's cursor end below the

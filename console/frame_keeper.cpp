@@ -3,11 +3,49 @@
 #include <csignal>
 #include <pthread.h>
 
+#include <time.h>
+
 #include <chrono>
 
 #include "console/frame_throttle.h"
 
 namespace textwin {
+
+namespace {
+
+// Lock-free, so that a signal handler may use them. Sequentially
+// consistent: the keeper marks its frame begun and then looks whether the
+// terminal is lent; a handler marks it lent and then looks whether a frame
+// is under way. One of the two always sees the other.
+std::atomic<bool> terminal_lent = false;
+std::atomic<bool> frame_under_way = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr int lent_wait_steps = 1000;  // of a millisecond each
+
+}  // namespace
+
+void frame_keeper::begin_operation()
+{
+    operation_open_.store(true);
+    if (frame_under_way.load()) {
+        const std::lock_guard<std::mutex> wait_for_frame(drawing_);
+    }
+}
+
+void lend_terminal_to_handler()
+{
+    terminal_lent.store(true);
+    const timespec step{0, 1'000'000};
+    for (int i = 0; i < lent_wait_steps && frame_under_way.load(); ++i) {
+        (void)::nanosleep(&step, nullptr);
+    }
+}
+
+void take_terminal_from_handler()
+{
+    terminal_lent.store(false);
+}
 
 void frame_keeper::ask()
 {
@@ -57,9 +95,22 @@ void frame_keeper::keep()
         if (stopping_.load()) {
             return;
         }
-        if (asked_.load(std::memory_order_acquire)) {
-            draw_held_back_();
+        if (!asked_.load(std::memory_order_acquire)) {
+            continue;  // the program drew it
         }
+        // The program may be in the middle of an operation, or the terminal
+        // lent to a handler: the frame waits another interval. Meanwhile the
+        // program's own frames show its changes.
+        frame_under_way.store(true);
+        if (operation_open_.load() || terminal_lent.load()) {
+            frame_under_way.store(false);
+            continue;
+        }
+        keeper_drawing_ = true;
+        draw_held_back_();
+        keeper_drawing_ = false;
+        asked_.store(false, std::memory_order_release);
+        frame_under_way.store(false);
     }
 }
 

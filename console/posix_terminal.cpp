@@ -22,6 +22,7 @@
 #include <initializer_list>
 
 #include "console/console_control.h"
+#include "console/frame_keeper.h"
 #include "console/terminal_platform.h"
 
 namespace textwin {
@@ -416,6 +417,7 @@ void set_terminal_farewell(std::string_view bytes)
 
 void say_terminal_farewell()
 {
+    lend_terminal_to_handler();
     stop_tone();
     // In the background the screen is the shell's: nothing is sent.
     if (!terminal_in_background()) {

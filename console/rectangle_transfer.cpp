@@ -23,7 +23,7 @@ using namespace textwin;
 
 int gettext(int left, int top, int right, int bottom, void* dest)
 {
-    const console_state& state = console();
+    const console_state& state = console_for_looking();
     if (dest == nullptr || !lies_on_screen(state, left, top, right, bottom)) {
         return 0;
     }
@@ -37,18 +37,19 @@ int gettext(int left, int top, int right, int bottom, void* dest)
 
 int movetext(int left, int top, int right, int bottom, int destleft, int desttop)
 {
-    console_state& state = console();
+    const console_state& looked = console_for_looking();
     // The destination is measured only once both of its corners are known
     // to be small numbers.
-    if (!lies_on_screen(state, left, top, right, bottom) || destleft < 1 ||
-        destleft > state.width || desttop < 1 || desttop > state.height) {
+    if (!lies_on_screen(looked, left, top, right, bottom) || destleft < 1 ||
+        destleft > looked.width || desttop < 1 || desttop > looked.height) {
         return 0;
     }
     const int destright = destleft + (right - left);
     const int destbottom = desttop + (bottom - top);
-    if (!lies_on_screen(state, destleft, desttop, destright, destbottom)) {
+    if (!lies_on_screen(looked, destleft, desttop, destright, destbottom)) {
         return 0;
     }
+    console_state& state = console();
     // Rows are taken in the order that never overwrites a row not yet
     // copied; memmove does the same within a row.
     const auto row_bytes = static_cast<std::size_t>(right - left + 1) * 2;
@@ -65,10 +66,10 @@ int movetext(int left, int top, int right, int bottom, int destleft, int desttop
 
 int puttext(int left, int top, int right, int bottom, const void* source)
 {
-    console_state& state = console();
-    if (source == nullptr || !lies_on_screen(state, left, top, right, bottom)) {
+    if (source == nullptr || !lies_on_screen(console_for_looking(), left, top, right, bottom)) {
         return 0;
     }
+    console_state& state = console();
     const auto row_bytes = static_cast<std::size_t>(right - left + 1) * 2;
     const auto* in = static_cast<const unsigned char*>(source);
     for (int y = top; y <= bottom; ++y, in += row_bytes) {

@@ -43,6 +43,9 @@ public:
         // A forked child is a process of its own on the terminal: it draws
         // nothing, and its end gives nothing back.
         (void)::pthread_atfork(nullptr, nullptr, in_forked_child);
+        console_state& state = console_as_drawn();
+        state.drawer_asked = &keeper_.asked();
+        state.before_operation = before_operation;
     }
 
     void screen_changed() override
@@ -59,9 +62,14 @@ public:
         } else {
             keeper_.note_held_back();
         }
+        keeper_.end_operation();
     }
 
-    void flush() override { draw(coarse_milliseconds()); }
+    void flush() override
+    {
+        draw(coarse_milliseconds());
+        keeper_.end_operation();
+    }
 
     // Asked as often as a change, it looks at the clock as seldom. A change
     // held back that waits for the keeper's frame is drawn with the
@@ -116,6 +124,10 @@ public:
             return;
         }
         finished_ = true;
+        // Nothing is drawn by the keeper from here on.
+        console_state& state = console_as_drawn();
+        state.drawer_asked = nullptr;
+        state.before_operation = nullptr;
         keeper_.stop();
         give_back_standard_streams();
         flush();
@@ -182,7 +194,7 @@ private:
             const terminal_size size = read_terminal_size();
             forget_terminal_contents(picture_, size.columns, size.rows);
         }
-        console_state& state = console();
+        console_state& state = console_as_drawn();
         frame_.clear();
         compose_frame(picture_, view_of(state), frame_);
         if (!frame_.empty()) {
@@ -196,7 +208,7 @@ private:
     // whole picture.
     void remember_farewell()
     {
-        const screen_view screen = view_of(console());
+        const screen_view screen = view_of(console_as_drawn());
         farewell_.clear();
         compose_farewell(picture_, screen, true, farewell_);
         add_step_below(screen, farewell_);
@@ -215,6 +227,7 @@ private:
 
     // The keeper's drawing, with the lock held.
     static void draw_held_back();
+    static void before_operation();
     static void in_forked_child();
 
     static inline volatile std::sig_atomic_t forked_child = 0;
@@ -232,19 +245,30 @@ private:
     bool in_background_ = false;
 };
 
+// Never destroyed: the console's exit handler has finished it, a later
+// handler may still make console calls, and in a forked child the keeper's
+// lock and wait belong to a thread the child does not have.
 terminal_backend_type& the_terminal_backend()
 {
-    static terminal_backend_type backend;
+    static terminal_backend_type& backend = *new terminal_backend_type;
     return backend;
 }
 
 void terminal_backend_type::in_forked_child()
 {
     forked_child = 1;
+    // The keeper's lock may have been held at the fork, by a thread the
+    // child does not have.
+    console_as_drawn().drawer_asked = nullptr;
     leave_standard_streams_in_child();
     set_terminal_farewell({});
     leave_terminal_settings_in_child();
     the_terminal_backend().keeper_.leave_in_child();
+}
+
+void terminal_backend_type::before_operation()
+{
+    the_terminal_backend().keeper_.begin_operation();
 }
 
 void terminal_backend_type::draw_held_back()

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "console/frame_keeper.h"
 #include "console/signal_hand_on.h"
 #include "console/stop_signals.h"
 #include "console/terminal_platform.h"
@@ -43,6 +44,7 @@ void set_default_action(int signal)
 
 void resume_drawing()
 {
+    take_terminal_from_handler();
     borrow_terminal_settings();
     repaint_requested = 1;
 }

@@ -149,12 +149,12 @@ void clreol()
 
 void textcolor(int color)
 {
-    console_state& state = console();
+    console_state& state = console_for_looking();
     state.attribute = static_cast<unsigned char>((state.attribute & 0x70) | (color & 0x8F));
 }
 
 void textbackground(int color)
 {
-    console_state& state = console();
+    console_state& state = console_for_looking();
     state.attribute = static_cast<unsigned char>((state.attribute & 0x8F) | ((color & 7) << 4));
 }

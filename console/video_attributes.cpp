@@ -17,23 +17,23 @@ using namespace textwin;
 
 void textattr(int attribute)
 {
-    console().attribute = static_cast<unsigned char>(attribute);
+    console_for_looking().attribute = static_cast<unsigned char>(attribute);
 }
 
 void highvideo()
 {
-    console_state& state = console();
+    console_state& state = console_for_looking();
     state.attribute = static_cast<unsigned char>(state.attribute | intensity_bit);
 }
 
 void lowvideo()
 {
-    console_state& state = console();
+    console_state& state = console_for_looking();
     state.attribute = static_cast<unsigned char>(state.attribute & ~intensity_bit);
 }
 
 void normvideo()
 {
-    console_state& state = console();
+    console_state& state = console_for_looking();
     state.attribute = state.normattr;
 }

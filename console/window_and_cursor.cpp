@@ -25,11 +25,12 @@ using namespace textwin;
 
 void window(int left, int top, int right, int bottom)
 {
-    console_state& state = console();
-    if (left < 1 || left > right || right > state.width || top < 1 || top > bottom ||
-        bottom > state.height) {
+    const console_state& looked = console_for_looking();
+    if (left < 1 || left > right || right > looked.width || top < 1 || top > bottom ||
+        bottom > looked.height) {
         return;
     }
+    console_state& state = console();
     state.win_left = left;
     state.win_top = top;
     state.win_right = right;
@@ -41,11 +42,12 @@ void window(int left, int top, int right, int bottom)
 
 void gotoxy(int x, int y)
 {
-    console_state& state = console();
-    if (x < 1 || x > state.win_right - state.win_left + 1 || y < 1 ||
-        y > state.win_bottom - state.win_top + 1) {
+    const console_state& looked = console_for_looking();
+    if (x < 1 || x > looked.win_right - looked.win_left + 1 || y < 1 ||
+        y > looked.win_bottom - looked.win_top + 1) {
         return;
     }
+    console_state& state = console();
     state.cursor_x = state.win_left + x - 1;
     state.cursor_y = state.win_top + y - 1;
     state.backend->screen_changed();
@@ -53,13 +55,13 @@ void gotoxy(int x, int y)
 
 int wherex()
 {
-    const console_state& state = console();
+    const console_state& state = console_for_looking();
     return state.cursor_x - state.win_left + 1;
 }
 
 int wherey()
 {
-    const console_state& state = console();
+    const console_state& state = console_for_looking();
     return state.cursor_y - state.win_top + 1;
 }
 
@@ -68,7 +70,7 @@ void gettextinfo(text_info* info)
     if (info == nullptr) {
         return;
     }
-    const console_state& state = console();
+    const console_state& state = console_for_looking();
     const auto byte = [](int value) { return static_cast<unsigned char>(value); };
     info->winleft = byte(state.win_left);
     info->wintop = byte(state.win_top);
@@ -93,7 +95,7 @@ void _setcursortype(int cursor_type)
 void textmode(int mode)
 {
     if (mode == LASTMODE) {
-        mode = console().last_mode;
+        mode = console_for_looking().last_mode;
     }
     for (const mode_size& size : mode_sizes) {
         if (size.mode != mode) {
