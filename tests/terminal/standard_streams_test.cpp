@@ -3,6 +3,8 @@
 // terminal and leave it to the program again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -178,4 +180,30 @@ TEST(standard_streams, a_forked_child_that_exits_gives_nothing_back)
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
     expect_terminal_given_back(session, "stty");
+}
+
+// In a Latin-1 locale the terminal gets the Latin-1 bytes of the letters it
+// has, and an ASCII stand-in for the rest.
+TEST(standard_streams, a_latin1_terminal_gets_latin1_letters)
+{
+    tmux_session session(80, 25);
+    const std::string locales = session.path("locales");
+    std::filesystem::create_directories(locales);
+    const program_run made = run_program(
+        {"localedef", "-i", "en_US", "-f", "ISO-8859-1", locales + "/en_US.ISO-8859-1"});
+    if (made.status != 0) {
+        GTEST_SKIP() << "no Latin-1 locale could be made (localedef and the locales' sources, "
+                        "Debian's locales package): "
+                     << made.error_output;
+    }
+    // The C library's newlocale keeps a copy of LOCPATH that it never frees.
+    std::ofstream(session.path("leaks")) << "leak:__argz_add_sep\n";
+    ASSERT_TRUE(session.start_keeping_output(
+        "LSAN_OPTIONS=suppressions=leaks LOCPATH=" + shell_quoted(locales) +
+        " LC_ALL=en_US.ISO-8859-1 " + shell_quoted(STDIO_PROGRAMS) + " letters 2>stderr\n" +
+        keep_status("status") + report_and_stay));
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    const std::string sent = session.sent_bytes();
+    EXPECT_NE(sent.find("\xe9t\xfc--"), std::string::npos) << sent;
 }

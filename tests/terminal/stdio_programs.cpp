@@ -1,7 +1,7 @@
 // Turbo-C-style programs that mix the standard streams with the console,
 // for the stdio tests:
 //
-//   stdio_programs mix | line | menu | system | fork
+//   stdio_programs mix | line | menu | system | fork | letters
 //
 // Each runs in the working directory and waits for a key at its end.
 //   mix     printf, cout, puts and putchar between gotoxy, window and cputs,
@@ -10,6 +10,7 @@
 //   menu    a menu of four items on rows 5 to 8, the chosen one in white on
 //           cyan, moved with Up, Down, Home and End; Enter prints the choice
 //           on row 12, Escape leaves.
+//   letters code page 437's e acute, u umlaut and a frame line, then ends.
 //   system  a picture, then a child through system() that writes over it,
 //           says `child_ran` and waits for the file `child_go`.
 //   fork    a forked child that prints and calls exit; once it has ended,
@@ -180,6 +181,10 @@ int main(int argc, char** argv)
     }
     if (scene == "line") {
         return line();
+    }
+    if (scene == "letters") {
+        cputs("\x82t\x81-\xc4");
+        return 0;
     }
     if (scene == "menu") {
         return menu();
