@@ -30,10 +30,14 @@ constexpr std::int64_t SYNC_SPAN = std::int64_t{2} * 1024 * 1024;
 
 // Reads the record at the position into file->as_read, continuing a read
 // that returns less than asked (a FUSE server may give any part of it).
-// Only the file's size ends the record early.
+// Only the file's size ends the record early. A read that finds nothing
+// where the size then says more may have met the rest of a record being
+// appended just after it: it is read again, and only a read that finds
+// nothing after a size that said more fails.
 long positioned_read(control_file* file)
 {
     std::size_t got = 0;
+    bool size_said_more = false;
     while (got < CTL_RECORD_SIZE) {
         const ssize_t read = pread(file->descriptor, file->as_read.data() + got,
                                    CTL_RECORD_SIZE - got, file->position + std::int64_t(got));
@@ -49,9 +53,14 @@ long positioned_read(control_file* file)
             if (file->known_size <= file->position + std::int64_t(got)) {
                 break;  // the end of the file, or where another process cut it
             }
-            file->error = EIO;  // no progress, though the size says more
-            return -1;
+            if (size_said_more) {
+                file->error = EIO;  // no progress, though the size says more
+                return -1;
+            }
+            size_said_more = true;
+            continue;
         }
+        size_said_more = false;
         got += static_cast<std::size_t>(read);
     }
     file->known_size = std::max(file->known_size, file->position + std::int64_t(got));

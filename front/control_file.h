@@ -18,7 +18,10 @@
 //   from bytes read earlier, however long the caller took in between;
 // - a positioned read that returns less than asked is continued; only the
 //   file's size at the record's start ends the file, and a read that makes
-//   no progress while the size says more is a failure (EIO);
+//   no progress while the size says more is read again (the rest of a record
+//   being appended may have landed between the read and the size): only a
+//   second read that makes no progress, the size still saying more, is a
+//   failure (EIO);
 // - a write lands only on the record read last, and stores only the bytes
 //   that differ from what was read, so another process's changes to the
 //   rest of the record are never overwritten with stale bytes; a write that

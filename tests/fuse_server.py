@@ -18,6 +18,10 @@ any of them together:
     --no-reads-from BYTE     files are opened for direct I/O, and every read
                              from this offset on gives nothing, as if the file
                              ended there (its size says it does not)
+    --late-from BYTE         files are opened for direct I/O, and reads give
+                             nothing from this offset on until one that starts
+                             there has been given nothing once, as when the
+                             rest of a record lands just after a read
 The daemon stays in the foreground, on one thread.
 """
 
@@ -40,6 +44,7 @@ settings = {
     "fail_syncs": False,
     "short_reads": False,
     "no_reads_from": -1,
+    "late_from": -1,
 }
 
 
@@ -55,7 +60,7 @@ def tell(line):
 class passthrough_file:
     def __init__(self, path, flags, *mode):
         self.descriptor = os.open(backing_path(path), flags, *mode)
-        if settings["short_reads"] or settings["no_reads_from"] >= 0:
+        if settings["short_reads"] or settings["no_reads_from"] >= 0 or settings["late_from"] >= 0:
             # Past the page cache, so that what the server gives is what the
             # reader gets.
             self.direct_io = True
@@ -66,6 +71,12 @@ class passthrough_file:
             return b""
         if 0 <= no_reads_from < offset + length:
             length = no_reads_from - offset
+        late_from = settings["late_from"]
+        if 0 <= late_from <= offset:
+            settings["late_from"] = -1
+            return b""
+        if 0 <= late_from < offset + length:
+            length = late_from - offset
         if settings["short_reads"] and length > 1:
             length //= 2
         return os.pread(self.descriptor, length, offset)
@@ -136,6 +147,8 @@ def read_faults(faults):
             settings["short_reads"] = True
         elif fault == "--no-reads-from" and faults:
             settings["no_reads_from"] = int(faults.pop(0))
+        elif fault == "--late-from" and faults:
+            settings["late_from"] = int(faults.pop(0))
         elif fault in ("--fail-after", "--die-after") and faults:
             settings["limit"] = int(faults.pop(0))
             settings["die"] = fault == "--die-after"

@@ -63,18 +63,28 @@ TEST(fuse_storage, a_server_that_fails_or_dies_mid_run_leaves_every_record_befor
 
 // A server that gives half of every read (direct I/O, so the reader sees
 // it): a read short of a record in the middle of the file is continued, not
-// taken for the end. One that gives nothing from an offset on, while the
-// file's size says more, fails the run there: only the size ends the file.
+// taken for the end. One that gives nothing for the second half of record
+// 2000 the first time it is asked, as when the half lands between the read
+// and the size that says it is there, is read again. One that gives nothing
+// from an offset on, while the file's size says more, fails the run there:
+// only the size ends the file.
 TEST(fuse_storage, reads_that_a_server_gives_short_are_continued_and_none_at_all_fail_the_run)
 {
     const file_bytes before = records({record_run(3000, 0, PRIVACY_PRIVATE), file_bytes(40, 9)});
-    const std::string no_reads_from = std::to_string(2000L * 128 + 64);
-    for (const bool some_bytes : {true, false}) {
-        SCOPED_TRACE(some_bytes ? "half of every read" : "nothing from record 2000 on");
+    const std::string middle_of_2000 = std::to_string(2000L * 128 + 64);
+    const struct {
+        const char* name;
+        std::vector<std::string> fault;
+        bool converts;
+    } cases[] = {
+        {"half of every read", {"--short-reads"}, true},
+        {"the rest of record 2000 only when read again", {"--late-from", middle_of_2000}, true},
+        {"nothing from record 2000 on", {"--no-reads-from", middle_of_2000}, false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
         const area_directory area;
-        const fuse_file_system fuse(
-            area.path(), some_bytes ? std::vector<std::string>{"--short-reads"}
-                                    : std::vector<std::string>{"--no-reads-from", no_reads_from});
+        const fuse_file_system fuse(area.path(), entry.fault);
         if (!fuse.unavailable.empty()) {
             GTEST_SKIP() << fuse.unavailable;
         }
@@ -82,7 +92,7 @@ TEST(fuse_storage, reads_that_a_server_gives_short_are_continued_and_none_at_all
 
         const program_run run = run_program({msgveil_program(), "/PUBLIC", fuse.path()});
         const file_bytes after = read_file(fuse.backing() + "/MESSAGE.CTL");
-        if (some_bytes) {
+        if (entry.converts) {
             EXPECT_EQ(run.status, 0) << run.error_output;
             EXPECT_TRUE(after == converted(before, PRIVACY_PUBLIC));
         } else {
