@@ -89,7 +89,7 @@ bool store_changes(control_file* file, const unsigned char* after)
         const auto length = static_cast<DWORD>(std::clamp<std::int64_t>(
             file->known_size - offset, 0, static_cast<std::int64_t>(end - first)));
         if (length > 0) {
-            if (!file->local && file->unkept_from < 0) {
+            if (file->unkept_from < 0) {
                 file->unkept_from = file->read_start;
             }
             OVERLAPPED place = at_offset(offset);
@@ -278,6 +278,9 @@ long control_file_write(control_file* file, const ctl_record* record)
     return RECORD_SIZE;
 }
 
+// After a failure, before a record is named: a flush that succeeds says
+// every store before is on the medium; one that fails leaves every store
+// since the last flush that succeeded not known to be kept.
 void control_file_settle(control_file* file)
 {
     if (file->unkept_from >= 0 && FlushFileBuffers(handle_of(file)) != 0) {
@@ -291,8 +294,11 @@ int control_file_close(control_file* file)
         return 0;
     }
     int result = 0;
-    // What a network share's redirector still holds reaches the server
-    // before the run counts as done; its failure is a failed store.
+    // Status 0 says the stores are on the medium, as a DOS program's close
+    // wrote its buffers to the disk: whatever the system or a network
+    // share's redirector still holds is flushed on every file system, and a
+    // failed flush is a failed store. A run that stored nothing flushes
+    // nothing.
     if (file->unkept_from >= 0) {
         if (FlushFileBuffers(handle_of(file)) == 0) {
             result = error_of(GetLastError());
