@@ -54,18 +54,22 @@ void frame_keeper::ask()
     }
     asked_.store(true, std::memory_order_release);
     if (!running_ && !unavailable_) {
+#ifndef _WIN32
         // The thread takes no signal: the program's handlers, and the waits
         // that a signal cuts short, stay on the program's own thread.
         sigset_t all{};
         sigset_t before{};
         sigfillset(&all);
         (void)::pthread_sigmask(SIG_BLOCK, &all, &before);
+#endif
         // Without a thread (no memory for its stack, no more threads for
         // the user) the program goes on: a held-back change is then drawn
         // at its next console call.
         running_ = ::pthread_create(&thread_, nullptr, run_keeper, this) == 0;
         unavailable_ = !running_;
+#ifndef _WIN32
         (void)::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
     }
     asked_.notify_one();
 }

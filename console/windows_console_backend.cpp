@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "console/code_page_437.h"
 #include "console/console_backend.h"
 #include "console/console_state.h"
 #include "console/frame_diff.h"
+#include "console/frame_keeper.h"
 #include "console/frame_throttle.h"
 #include "console/platform.h"
 #include "console/screen_view.h"
@@ -39,6 +41,19 @@ public:
 private:
     CRITICAL_SECTION section_{};
 };
+
+// Whether this code is in a DLL (textwin's) rather than in the program: a
+// DLL's exit calls run after Windows has ended every other thread, so the
+// frame keeper's thread could be neither stopped nor joined at the end.
+bool built_into_a_dll()
+{
+    HMODULE module = nullptr;
+    const auto* address = reinterpret_cast<const wchar_t*>(&built_into_a_dll);
+    return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              address, &module) != 0 &&
+           module != GetModuleHandleW(nullptr);
+}
 
 class console_window_backend final : public console_backend {
 public:
@@ -77,6 +92,10 @@ public:
         std::int64_t now = 0;
         if (change_wants_frame(throttle_, coarse_milliseconds, now)) {
             draw(now);
+        } else if (keeper_ != nullptr) {
+            // Drawn within a frame even when the program makes no console
+            // call for a while (a long piece of work).
+            keeper_->note_held_back();
         }
     }
 
@@ -129,12 +148,12 @@ public:
         if (finished_) {
             return;
         }
+        if (keeper_ != nullptr) {
+            keeper_->stop();
+        }
         flush();
         const std::lock_guard guard(lock_);
-        finished_ = true;
-        set_console_farewell(nullptr);
-        const screen_view screen = view_of(console());
-        give_back(screen.cursor_visible);
+        finish_now();
     }
 
     void step_below_picture() override
@@ -212,8 +231,36 @@ private:
 
     void draw(std::int64_t now)
     {
+        if (keeper_ == nullptr) {
+            draw_locked(now);
+            return;
+        }
+        const std::lock_guard keeping(keeper_->drawing());
+        draw_locked(now);
+    }
+
+    // The keeper's frame, on its thread with the drawing lock held.
+    static void draw_held_back() { instance().draw_locked(coarse_milliseconds()); }
+
+    void draw_locked(std::int64_t now)
+    {
+        if (keeper_ != nullptr) {
+            keeper_->frame_drawn();
+        }
         throttle_.last_frame = now;
         const std::lock_guard guard(lock_);
+        draw_frame();
+    }
+
+    void finish_now()
+    {
+        finished_ = true;
+        set_console_farewell(nullptr);
+        give_back(view_of(console()).cursor_visible);
+    }
+
+    void draw_frame()
+    {
         if (finished_) {
             return;
         }
@@ -351,6 +398,10 @@ private:
     CONSOLE_CURSOR_INFO found_cursor_{};
     shown_cells shown_{};
     frame_throttle throttle_;
+    // In a program, not in textwin's DLL: there a held-back change waits
+    // for the program's next console call.
+    std::unique_ptr<frame_keeper> keeper_ =
+        built_into_a_dll() ? nullptr : std::make_unique<frame_keeper>(draw_held_back);
     drawing_lock lock_;
     int cursor_x_ = 0;  // where the cursor was placed, 0 when not known
     int cursor_y_ = 0;
