@@ -81,6 +81,12 @@ public:
             found_cursor_ = {normal_cursor_size, TRUE};
         }
         shown_.fill(unknown_cell);
+        if (keeper_ != nullptr) {
+            // The keeper never reads the screen while the program changes it.
+            console_state& state = console_as_drawn();
+            state.drawer_asked = &keeper_->asked();
+            state.before_operation = before_operation;
+        }
         live = this;
         set_console_farewell(say_farewell);
         watch_console_events();
@@ -97,9 +103,14 @@ public:
             // call for a while (a long piece of work).
             keeper_->note_held_back();
         }
+        end_operation();
     }
 
-    void flush() override { draw(coarse_milliseconds()); }
+    void flush() override
+    {
+        draw(coarse_milliseconds());
+        end_operation();
+    }
 
     void bell() override
     {
@@ -149,6 +160,10 @@ public:
             return;
         }
         if (keeper_ != nullptr) {
+            // Nothing is drawn by the keeper from here on.
+            console_state& state = console_as_drawn();
+            state.drawer_asked = nullptr;
+            state.before_operation = nullptr;
             keeper_->stop();
         }
         flush();
@@ -242,6 +257,15 @@ private:
     // The keeper's frame, on its thread with the drawing lock held.
     static void draw_held_back() { instance().draw_locked(coarse_milliseconds()); }
 
+    static void before_operation() { instance().keeper_->begin_operation(); }
+
+    void end_operation()
+    {
+        if (keeper_ != nullptr) {
+            keeper_->end_operation();
+        }
+    }
+
     void draw_locked(std::int64_t now)
     {
         if (keeper_ != nullptr) {
@@ -256,7 +280,7 @@ private:
     {
         finished_ = true;
         set_console_farewell(nullptr);
-        give_back(view_of(console()).cursor_visible);
+        give_back(view_of(console_as_drawn()).cursor_visible);
     }
 
     void draw_frame()
@@ -265,7 +289,7 @@ private:
             return;
         }
         follow_the_window();
-        const screen_view screen = view_of(console());
+        const screen_view screen = view_of(console_as_drawn());
         if (!pushed_away_ && every_cell_written(screen)) {
             push_into_scrollback();
         }
@@ -311,7 +335,7 @@ private:
     // picture when the window has one, else after the cursor.
     void step_below()
     {
-        const screen_view screen = view_of(console());
+        const screen_view screen = view_of(console_as_drawn());
         if (rows() > screen.height) {
             (void)SetConsoleCursorPosition(
                 output_, COORD{window_.Left, static_cast<SHORT>(window_.Top + screen.height)});
@@ -341,7 +365,7 @@ private:
 
     void place_cursor(const screen_view& screen)
     {
-        const int shape = console().cursor_shape;
+        const int shape = console_as_drawn().cursor_shape;
         if (screen.cursor_visible) {
             const int x = std::clamp(screen.cursor_x, 1, columns());
             const int y = std::clamp(screen.cursor_y, 1, rows());
@@ -381,7 +405,7 @@ private:
     // when the picture reaches its bottom.
     void end_below_picture()
     {
-        const int height = view_of(console()).height;
+        const int height = view_of(console_as_drawn()).height;
         if (rows() > height) {
             (void)SetConsoleCursorPosition(
                 output_, COORD{window_.Left, static_cast<SHORT>(window_.Top + height)});
