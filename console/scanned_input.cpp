@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <string>
+
 #include <sys/types.h>
 
 #include "console/console.h"
@@ -16,6 +18,7 @@ constexpr int enter_key = 13;
 constexpr int backspace_key = 8;
 constexpr std::size_t password_length = 8;
 
+#ifndef _WIN32
 // The stream that scanf reads: one key at a time, so that it never takes a
 // key it does not need; nothing more once the scan is over.
 struct key_stream {
@@ -36,12 +39,15 @@ ssize_t read_key(void* cookie, char* buffer, std::size_t size)
     return 1;
 }
 
+#endif
+
 }  // namespace
 
 }  // namespace textwin
 
 using namespace textwin;
 
+#ifndef _WIN32
 int cscanf(const char* format, ...)
 {
     if (format == nullptr) {
@@ -67,6 +73,42 @@ int cscanf(const char* format, ...)
     (void)std::fclose(keys);
     return stored;
 }
+#else
+int cscanf(const char* format, ...)
+{
+    if (format == nullptr) {
+        return EOF;
+    }
+    // Windows' C library has no stream over a function: the keys up to
+    // Enter are read as a line, with echo, and the fields scanned from it;
+    // Enter is put back for the program's next getch.
+    std::string line;
+    int key = getche();
+    while (key != EOF && key != enter_key) {
+        if (key == 0) {
+            (void)getch();  // an extended key's scan code
+        } else if (key == backspace_key) {
+            if (!line.empty()) {
+                line.pop_back();
+            }
+        } else {
+            line += static_cast<char>(key);
+        }
+        key = getche();
+    }
+    if (key == EOF && line.empty()) {
+        return EOF;
+    }
+    if (key == enter_key) {
+        (void)ungetch(enter_key);
+    }
+    va_list fields;
+    va_start(fields, format);
+    const int stored = std::vsscanf(line.c_str(), format, fields);
+    va_end(fields);
+    return stored;
+}
+#endif
 
 char* getpass(const char* prompt)
 {
