@@ -1,5 +1,6 @@
 // msgveil in a real terminal: tmux at 80 x 25, the pane read back with its
 // colours once the program has ended.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -63,6 +66,26 @@ std::string row_text(const pane_picture& pane, int y)
         text += cell.glyph.size() == 1 ? cell.glyph : "?";
     }
     return text;
+}
+
+// Whether the process has the file open still: a run holds its control file
+// open from before its first progress line until after its last, so that a
+// run stopped with it open shows its progress line yet, and a run still
+// holding it after a capture was converting while it was taken.
+bool holds_open(int process, const std::string& file)
+{
+    struct stat wanted {};
+    if (process <= 0 || ::stat(file.c_str(), &wanted) != 0) {
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::directory_iterator descriptors(
+        "/proc/" + std::to_string(process) + "/fd", error);
+    return !error && std::any_of(begin(descriptors), end(descriptors), [&](const auto& entry) {
+        struct stat open {};
+        return ::stat(entry.path().c_str(), &open) == 0 && open.st_dev == wanted.st_dev &&
+               open.st_ino == wanted.st_ino;
+    });
 }
 
 // A pane that has started converting an area of a million records.
@@ -532,18 +555,15 @@ TEST(terminal_run, the_progress_line_shows_message_numbers_from_0_to_65535)
                     return still;
                 },
                 10, std::chrono::milliseconds(50));
+            // Stopped after its control file's close, the run may be taking
+            // its window away or drawing the banner: its conversion is over.
+            const bool over = !holds_open(program, area.control_path());
             (void)::kill(program, SIGCONT);
-            const pane_picture picture = read_pane_picture(last, 80, 25);
-            const std::string row = row_text(picture, 10);
-            // The run is over once the banner stands, wherever the lines the
-            // shell wrote after it have moved it.
-            bool over = false;
-            for (int y = 1; y <= 25 && !over; ++y) {
-                over = row_text(picture, y).find("Using") != std::string::npos;
-            }
             if (over) {
                 break;
             }
+            const pane_picture picture = read_pane_picture(last, 80, 25);
+            const std::string row = row_text(picture, 10);
             const std::string line = row.substr(STATUS_LEFT - 1, STATUS_RIGHT - STATUS_LEFT + 1);
             EXPECT_EQ(line.find('-'), std::string::npos) << "'" << line << "'";
             const std::size_t digits = line.find_first_of("0123456789");
@@ -683,17 +703,34 @@ TEST(terminal_run, in_the_background_it_converts_on_and_leaves_the_screen_alone)
     for (int attempt = 1;; ++attempt) {
         write_file(area.control_path(), before);
         tmux_session session(80, 25);
+        // The file tells that the shell has passed the mark, which a run
+        // that ends at once replaces with its own.
         ASSERT_TRUE(start_job(session, area,
-                              "bg %1\necho typed in the shell\n" + mark("bg") + "wait %1\n"));
+                              "bg %1\necho typed in the shell\n" + mark("bg") + "touch bg\n" +
+                                  "wait %1\n"));
         ASSERT_TRUE(converting(session));
+        const int program = program_of(session);
         if (!stopped_by_typed_key(session)) {
             ASSERT_LT(attempt, 3) << "no run stopped by Ctrl-Z, status "
                                   << session.read_file("stop_status");
             continue;
         }
-        ASSERT_TRUE(session.wait_for_mark("bg"));
+        ASSERT_TRUE(session.wait_for_file("bg"));
+        ASSERT_TRUE(eventually(
+            [&] {
+                const std::string title = session.query("#{pane_title}");
+                return title == "bg" || title == "done";
+            },
+            30));
         const std::string in_background = session.capture();
+        // A run that had ended before the picture was taken has shown
+        // nothing of its end in the background: it is run again.
+        const bool converted_on_after = holds_open(program, area.control_path());
         ASSERT_TRUE(session.wait_for_mark("done"));
+        if (!converted_on_after) {
+            ASSERT_LT(attempt, 3) << "every run ended before its picture in the background";
+            continue;
+        }
         EXPECT_EQ(session.read_file("status"), "0\n");
         EXPECT_EQ(session.capture(), in_background);
         EXPECT_NE(pane_text(session, 80, 25).find("typed in the shell"), std::string::npos);
