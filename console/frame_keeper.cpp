@@ -3,7 +3,10 @@
 #include <csignal>
 #include <pthread.h>
 
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 
@@ -23,10 +26,35 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int lent_wait_steps = 1000;  // of a millisecond each
 
+// The keeper's half of an asymmetric fence: every thread of the process
+// runs a full memory barrier before the call returns, so a program that only
+// keeps its compiler from reordering its mark and its look is ordered as if
+// it had fenced itself. The keeper pays once a frame, instead of the program
+// once a console call.
+bool register_keeper_fence()
+{
+    return ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
+bool keeper_fence()
+{
+    return ::syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+}
+
 }  // namespace
 
 void frame_keeper::begin_operation()
 {
+    if (keeper_fences_.load(std::memory_order_relaxed)) {
+        operation_open_.store(true, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        // Acquire: a frame the keeper has finished is read before the
+        // program changes the screen.
+        if (frame_under_way.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> wait_for_frame(drawing_);
+        }
+        return;
+    }
     operation_open_.store(true);
     if (frame_under_way.load()) {
         const std::lock_guard<std::mutex> wait_for_frame(drawing_);
@@ -60,6 +88,10 @@ void frame_keeper::ask()
         sigset_t all{};
         sigset_t before{};
         sigfillset(&all);
+        // Set before the thread starts, which then reads it; a kernel
+        // without the fence (or a filter that refuses it) leaves the
+        // program's marks fenced.
+        keeper_fences_.store(register_keeper_fence(), std::memory_order_relaxed);
         (void)::pthread_sigmask(SIG_BLOCK, &all, &before);
 #endif
         // Without a thread (no memory for its stack, no more threads for
@@ -106,7 +138,10 @@ void frame_keeper::keep()
         // lent to a handler: the frame waits another interval. Meanwhile the
         // program's own frames show its changes.
         frame_under_way.store(true);
-        if (operation_open_.load() || terminal_lent.load()) {
+        // A fence that fails leaves the program's mark unseen: the frame
+        // then waits, as for an operation under way.
+        const bool fenced = !keeper_fences_.load(std::memory_order_relaxed) || keeper_fence();
+        if (!fenced || operation_open_.load() || terminal_lent.load()) {
             frame_under_way.store(false);
             continue;
         }

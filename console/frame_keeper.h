@@ -9,8 +9,11 @@
 // (end_operation); it first waits for a frame the keeper has begun. The
 // keeper marks its frame begun, then looks whether an operation is: if so
 // it leaves the frame for the next interval (the program's own frames show
-// its changes meanwhile). The marks are sequentially consistent, so that
-// one of the two always sees the other. The keeper says it is done only
+// its changes meanwhile). The marks are fenced, so that one of the two
+// always sees the other: where the kernel has membarrier the keeper fences
+// for both once a frame, and the program's mark is a plain store, since
+// every console call makes one; elsewhere both are sequentially
+// consistent. The keeper says it is done only
 // once its frame is drawn. Nor does it draw while the terminal is lent to
 // a handler of the program's own (lend_terminal_to_handler).
 //
@@ -78,6 +81,9 @@ private:
     void (*draw_held_back_)();
     std::mutex drawing_;
     std::atomic<bool> operation_open_ = false;
+    // The keeper fences for both sides (membarrier): an operation's mark
+    // then costs the program no fence of its own.
+    std::atomic<bool> keeper_fences_ = false;
     bool keeper_drawing_ = false;  // under the drawing lock: the keeper's own frame
     // The keeper's pause before it draws, which stop cuts short.
     std::mutex pause_;
