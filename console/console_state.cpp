@@ -91,9 +91,7 @@ console_state& console_for_looking()
 console_state& console()
 {
     console_state& state = console_for_looking();
-    if (state.drawer_asked != nullptr && state.drawer_asked->load(std::memory_order_acquire)) {
-        state.before_operation();
-    }
+    begin_console_operation(state);
     return state;
 }
 
@@ -152,34 +150,6 @@ void blank_cells(console_state& state, int left, int top, int right, int bottom,
         }
     }
     note_changed_cells(state, left, top, right, bottom);
-}
-
-namespace {
-
-// The bits of columns `first` to `last` (0-based, both included) that fall
-// into the word holding columns `word_start` to `word_start` + 63.
-std::uint64_t column_bits(int first, int last, int word_start)
-{
-    const int from = std::max(first, word_start) - word_start;
-    const int to = std::min(last, word_start + 63) - word_start;
-    if (from > to) {
-        return 0;
-    }
-    const std::uint64_t up_to = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
-    return up_to & ~((std::uint64_t{1} << from) - 1);
-}
-
-}  // namespace
-
-void note_changed_cells(console_state& state, int left, int top, int right, int bottom)
-{
-    const std::uint64_t low = column_bits(left - 1, right - 1, 0);
-    const std::uint64_t high = column_bits(left - 1, right - 1, 64);
-    for (int y = top; y <= bottom; ++y) {
-        written_columns& row = state.written[static_cast<std::size_t>(y - 1)];
-        row.bits[0] |= low;
-        row.bits[1] |= high;
-    }
 }
 
 }  // namespace textwin

@@ -3,6 +3,7 @@
 // the console's own parts.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -56,7 +57,8 @@ struct console_state {
     // operation calls `before_operation` first, so that the thread never
     // reads the screen while the program changes it.
     const std::atomic<bool>* drawer_asked = nullptr;
-    void (*before_operation)() = nullptr;
+    void (*before_operation)(void* drawer) = nullptr;
+    void* drawer = nullptr;  // what before_operation is given
 };
 
 // The console, started with the automatic output choice on first use; the
@@ -69,6 +71,15 @@ console_state& console_for_looking();
 // The console as it is, for the code that draws it with the drawing lock
 // held.
 console_state& console_as_drawn();
+// What console() adds to console_for_looking(): the mark of an operation
+// begun, for an operation that has found what it asks for valid. Inline, as
+// every row a window writes takes it.
+inline void begin_console_operation(console_state& state)
+{
+    if (state.drawer_asked != nullptr && state.drawer_asked->load(std::memory_order_acquire)) {
+        state.before_operation(state.drawer);
+    }
+}
 // Whether the console has started; does not start it.
 bool console_started();
 // Whether the program asked that the terminal's cursor end below the
@@ -96,7 +107,30 @@ void blank_cells(console_state& state, int left, int top, int right, int bottom,
 void scroll_rectangle_up(console_state& state, int left, int top, int right, int bottom,
                          unsigned char attribute);
 
+// The bits of columns `first` to `last` (0-based, both included) that fall
+// into the word holding columns `word_start` to `word_start` + 63.
+inline std::uint64_t column_bits(int first, int last, int word_start)
+{
+    const int from = std::max(first, word_start) - word_start;
+    const int to = std::min(last, word_start + 63) - word_start;
+    if (from > to) {
+        return 0;
+    }
+    const std::uint64_t up_to = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
+    return up_to & ~((std::uint64_t{1} << from) - 1);
+}
+
 // Every change to the cells is noted here (the rectangle lies on the screen).
-void note_changed_cells(console_state& state, int left, int top, int right, int bottom);
+// Inline: every row a window writes notes its cells.
+inline void note_changed_cells(console_state& state, int left, int top, int right, int bottom)
+{
+    const std::uint64_t low = column_bits(left - 1, right - 1, 0);
+    const std::uint64_t high = column_bits(left - 1, right - 1, 64);
+    for (int y = top; y <= bottom; ++y) {
+        written_columns& row = state.written[static_cast<std::size_t>(y - 1)];
+        row.bits[0] |= low;
+        row.bits[1] |= high;
+    }
+}
 
 }  // namespace textwin

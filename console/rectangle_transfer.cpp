@@ -66,10 +66,11 @@ int movetext(int left, int top, int right, int bottom, int destleft, int desttop
 
 int puttext(int left, int top, int right, int bottom, const void* source)
 {
-    if (source == nullptr || !lies_on_screen(console_for_looking(), left, top, right, bottom)) {
+    console_state& state = console_for_looking();
+    if (source == nullptr || !lies_on_screen(state, left, top, right, bottom)) {
         return 0;
     }
-    console_state& state = console();
+    begin_console_operation(state);
     const auto row_bytes = static_cast<std::size_t>(right - left + 1) * 2;
     const auto* in = static_cast<const unsigned char*>(source);
     for (int y = top; y <= bottom; ++y, in += row_bytes) {

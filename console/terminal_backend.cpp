@@ -46,6 +46,7 @@ public:
         console_state& state = console_as_drawn();
         state.drawer_asked = &keeper_.asked();
         state.before_operation = before_operation;
+        state.drawer = &keeper_;
     }
 
     void screen_changed() override
@@ -128,6 +129,7 @@ public:
         console_state& state = console_as_drawn();
         state.drawer_asked = nullptr;
         state.before_operation = nullptr;
+        state.drawer = nullptr;
         keeper_.stop();
         give_back_standard_streams();
         flush();
@@ -227,7 +229,7 @@ private:
 
     // The keeper's drawing, with the lock held.
     static void draw_held_back();
-    static void before_operation();
+    static void before_operation(void* keeper);
     static void in_forked_child();
 
     static inline volatile std::sig_atomic_t forked_child = 0;
@@ -266,9 +268,9 @@ void terminal_backend_type::in_forked_child()
     the_terminal_backend().keeper_.leave_in_child();
 }
 
-void terminal_backend_type::before_operation()
+void terminal_backend_type::before_operation(void* keeper)
 {
-    the_terminal_backend().keeper_.begin_operation();
+    static_cast<frame_keeper*>(keeper)->begin_operation();
 }
 
 void terminal_backend_type::draw_held_back()
