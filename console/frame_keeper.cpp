@@ -3,10 +3,13 @@
 #include <csignal>
 #include <pthread.h>
 
+#include <time.h>
+
+#if defined(__linux__)
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 
@@ -31,6 +34,7 @@ constexpr int lent_wait_steps = 1000;  // of a millisecond each
 // keeps its compiler from reordering its mark and its look is ordered as if
 // it had fenced itself. The keeper pays once a frame, instead of the program
 // once a console call.
+#if defined(__linux__)
 bool register_keeper_fence()
 {
     return ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
@@ -40,6 +44,18 @@ bool keeper_fence()
 {
     return ::syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
 }
+#else
+// Elsewhere both sides fence themselves.
+bool register_keeper_fence()
+{
+    return false;
+}
+
+bool keeper_fence()
+{
+    return false;
+}
+#endif
 
 }  // namespace
 

@@ -86,6 +86,7 @@ public:
             console_state& state = console_as_drawn();
             state.drawer_asked = &keeper_->asked();
             state.before_operation = before_operation;
+            state.drawer = keeper_.get();
         }
         live = this;
         set_console_farewell(say_farewell);
@@ -164,6 +165,7 @@ public:
             console_state& state = console_as_drawn();
             state.drawer_asked = nullptr;
             state.before_operation = nullptr;
+            state.drawer = nullptr;
             keeper_->stop();
         }
         flush();
@@ -257,7 +259,10 @@ private:
     // The keeper's frame, on its thread with the drawing lock held.
     static void draw_held_back() { instance().draw_locked(coarse_milliseconds()); }
 
-    static void before_operation() { instance().keeper_->begin_operation(); }
+    static void before_operation(void* keeper)
+    {
+        static_cast<frame_keeper*>(keeper)->begin_operation();
+    }
 
     void end_operation()
     {
