@@ -1,5 +1,6 @@
 // msgveil in a real terminal: tmux at 80 x 25, the pane read back with its
 // colours once the program has ended.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "converted_records.h"
 #include "dos_colors.h"
 #include "front/control_record.h"
+#include "lease_holder.h"
 #include "program_run.h"
 #include "program_screen.h"
 #include "terminal/pane_checks.h"
@@ -681,14 +683,53 @@ bool start_job(tmux_session& session, const area_directory& area, const std::str
                          keep_status("status") + report_and_stay);
 }
 
-// Ctrl-Z typed once the job converts has stopped it; false when the run had
-// ended before the key reached it, and the test starts the job again.
+// Ctrl-Z typed while the job converts stops it.
 bool stopped_by_typed_key(const tmux_session& session)
 {
     session.type_keys("C-z");
     return session.wait_for_file("stop_status") &&
            session.read_file("stop_status") == std::to_string(128 + SIGTSTP) + "\n";
 }
+
+// The middle of a control file held under a record lock by the test, as
+// another program updating records there would hold it: a run converts up to
+// it and waits there, its progress line shown, until the test lets go, so
+// that it cannot end before the test has seen what it needs. The run waits
+// for a lock up to the kernel's lease-break time, made long enough for the
+// whole test (as the superuser; otherwise it stays as it is, 45 s unless
+// someone changed it). Nothing else of the test may open the file while it
+// holds the lock: any close of the file by the process lets go of it.
+class held_middle {
+public:
+    explicit held_middle(const std::string& path, long record_count)
+        : descriptor_(::open(path.c_str(), O_RDWR | O_CLOEXEC))
+    {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = record_count / 2 * CTL_RECORD_SIZE;
+        lock.l_len = CTL_RECORD_SIZE;
+        held_ = descriptor_ >= 0 && ::fcntl(descriptor_, F_SETLK, &lock) == 0;
+    }
+    ~held_middle() { let_go(); }
+    held_middle(const held_middle&) = delete;
+    held_middle& operator=(const held_middle&) = delete;
+
+    bool held() const { return held_; }
+
+    void let_go()
+    {
+        if (descriptor_ >= 0) {
+            (void)::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+
+private:
+    lease_break_time long_wait_{300};
+    int descriptor_;
+    bool held_ = false;
+};
 
 }  // namespace
 
@@ -698,48 +739,28 @@ bool stopped_by_typed_key(const tmux_session& session)
 TEST(terminal_run, in_the_background_it_converts_on_and_leaves_the_screen_alone)
 {
     const area_directory area;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    constexpr long record_count = 1000000;
+    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
+              0);
     const file_bytes before = read_file(area.control_path());
-    for (int attempt = 1;; ++attempt) {
-        write_file(area.control_path(), before);
-        tmux_session session(80, 25);
-        // The file tells that the shell has passed the mark, which a run
-        // that ends at once replaces with its own.
-        ASSERT_TRUE(start_job(session, area,
-                              "bg %1\necho typed in the shell\n" + mark("bg") + "touch bg\n" +
-                                  "wait %1\n"));
-        ASSERT_TRUE(converting(session));
-        const int program = program_of(session);
-        if (!stopped_by_typed_key(session)) {
-            ASSERT_LT(attempt, 3) << "no run stopped by Ctrl-Z, status "
-                                  << session.read_file("stop_status");
-            continue;
-        }
-        ASSERT_TRUE(session.wait_for_file("bg"));
-        ASSERT_TRUE(eventually(
-            [&] {
-                const std::string title = session.query("#{pane_title}");
-                return title == "bg" || title == "done";
-            },
-            30));
-        const std::string in_background = session.capture();
-        // A run that had ended before the picture was taken has shown
-        // nothing of its end in the background: it is run again.
-        const bool converted_on_after = holds_open(program, area.control_path());
-        ASSERT_TRUE(session.wait_for_mark("done"));
-        if (!converted_on_after) {
-            ASSERT_LT(attempt, 3) << "every run ended before its picture in the background";
-            continue;
-        }
-        EXPECT_EQ(session.read_file("status"), "0\n");
-        EXPECT_EQ(session.capture(), in_background);
-        EXPECT_NE(pane_text(session, 80, 25).find("typed in the shell"), std::string::npos);
-        EXPECT_EQ(pane_text(session, 80, 25).find("Thank You"), std::string::npos);
-        EXPECT_EQ(session.read_file("stderr"), "");
-        EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
-        expect_terminal_given_back(session, "stty");
-        break;
-    }
+    held_middle held(area.control_path(), record_count);
+    ASSERT_TRUE(held.held());
+    tmux_session session(80, 25);
+    ASSERT_TRUE(
+        start_job(session, area, "bg %1\necho typed in the shell\n" + mark("bg") + "wait %1\n"));
+    ASSERT_TRUE(converting(session));
+    ASSERT_TRUE(stopped_by_typed_key(session)) << "status " << session.read_file("stop_status");
+    ASSERT_TRUE(session.wait_for_mark("bg"));
+    const std::string in_background = session.capture();
+    held.let_go();
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    EXPECT_EQ(session.capture(), in_background);
+    EXPECT_NE(pane_text(session, 80, 25).find("typed in the shell"), std::string::npos);
+    EXPECT_EQ(pane_text(session, 80, 25).find("Thank You"), std::string::npos);
+    EXPECT_EQ(session.read_file("stderr"), "");
+    EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
+    expect_terminal_given_back(session, "stty");
 }
 
 // Brought back to the foreground, the run draws its whole picture again,
@@ -748,22 +769,19 @@ TEST(terminal_run, in_the_background_it_converts_on_and_leaves_the_screen_alone)
 TEST(terminal_run, brought_back_to_the_foreground_it_draws_the_picture_as_it_now_is)
 {
     const area_directory area;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    constexpr long record_count = 1000000;
+    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
+              0);
     const file_bytes before = read_file(area.control_path());
-    for (int attempt = 1;; ++attempt) {
-        write_file(area.control_path(), before);
-        tmux_session session(80, 25);
-        ASSERT_TRUE(start_job(session, area, "bg %1\nclear\nfg %1\n"));
-        ASSERT_TRUE(converting(session));
-        if (!stopped_by_typed_key(session)) {
-            ASSERT_LT(attempt, 3) << "no run stopped by Ctrl-Z, status "
-                                  << session.read_file("stop_status");
-            continue;
-        }
-        ASSERT_TRUE(session.wait_for_mark("done"));
-        EXPECT_EQ(session.read_file("status"), "0\n");
-        expect_ending(session, picture_after_run(session));
-        EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
-        break;
-    }
+    held_middle held(area.control_path(), record_count);
+    ASSERT_TRUE(held.held());
+    tmux_session session(80, 25);
+    ASSERT_TRUE(start_job(session, area, "bg %1\nclear\nfg %1\n"));
+    ASSERT_TRUE(converting(session));
+    ASSERT_TRUE(stopped_by_typed_key(session)) << "status " << session.read_file("stop_status");
+    held.let_go();
+    ASSERT_TRUE(session.wait_for_mark("done"));
+    EXPECT_EQ(session.read_file("status"), "0\n");
+    expect_ending(session, picture_after_run(session));
+    EXPECT_TRUE(read_file(area.control_path()) == converted(before, PRIVACY_PUBLIC));
 }
