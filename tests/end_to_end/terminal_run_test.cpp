@@ -655,8 +655,15 @@ TEST(terminal_run, in_gnu_screen_the_shell_s_next_line_starts_below_the_picture)
     const std::string inside = shell_quoted(msgveil_program()) + " /PUBLIC " +
                                shell_quoted(area.path()) + " 2>stderr; echo rc=$?; " +
                                "printf '\\033]2;done\\033\\\\'; exec sleep 600";
-    ASSERT_TRUE(
-        session.start("SCREENRC=/dev/null exec screen -q sh -c " + shell_quoted(inside) + "\n"));
+    // screen runs its windows in a daemon of its own, which outlives the
+    // pane: it is told to quit by its name at the end, whatever the checks.
+    const std::string screen_name = "msgveil-test-" + std::to_string(getpid());
+    const struct quit_screen {
+        std::string name;
+        ~quit_screen() { (void)run_program({"screen", "-S", name, "-X", "quit"}); }
+    } quit{screen_name};
+    ASSERT_TRUE(session.start("SCREENRC=/dev/null exec screen -q -S " + screen_name + " sh -c " +
+                              shell_quoted(inside) + "\n"));
     ASSERT_TRUE(eventually(
         [&] { return pane_text(session, 80, 25).find("rc=") != std::string::npos; }, 60));
     const pane_picture pane = pane_of(session);
