@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/frame_keeper.h"
 
 namespace textwin {
 
@@ -54,11 +55,10 @@ struct console_state {
     console_backend* backend = nullptr;
     // A backend with a thread of its own that may draw (the terminal's
     // frame keeper) sets these: while `drawer_asked` holds, every console
-    // operation calls `before_operation` first, so that the thread never
+    // operation marks itself begun with `drawer` first, so that the thread never
     // reads the screen while the program changes it.
     const std::atomic<bool>* drawer_asked = nullptr;
-    void (*before_operation)(void* drawer) = nullptr;
-    void* drawer = nullptr;  // what before_operation is given
+    frame_keeper* drawer = nullptr;
 };
 
 // The console, started with the automatic output choice on first use; the
@@ -77,7 +77,7 @@ console_state& console_as_drawn();
 inline void begin_console_operation(console_state& state)
 {
     if (state.drawer_asked != nullptr && state.drawer_asked->load(std::memory_order_acquire)) {
-        state.before_operation(state.drawer);
+        state.drawer->begin_operation();
     }
 }
 // Whether the console has started; does not start it.

@@ -24,7 +24,6 @@ namespace {
 // terminal is lent; a handler marks it lent and then looks whether a frame
 // is under way. One of the two always sees the other.
 std::atomic<bool> terminal_lent = false;
-std::atomic<bool> frame_under_way = false;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr int lent_wait_steps = 1000;  // of a millisecond each
@@ -59,21 +58,18 @@ bool keeper_fence()
 
 }  // namespace
 
-void frame_keeper::begin_operation()
+std::atomic<bool> frame_under_way = false;
+
+void frame_keeper::wait_for_frame()
 {
-    if (keeper_fences_.load(std::memory_order_relaxed)) {
-        operation_open_.store(true, std::memory_order_relaxed);
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        // Acquire: a frame the keeper has finished is read before the
-        // program changes the screen.
-        if (frame_under_way.load(std::memory_order_acquire)) {
-            const std::lock_guard<std::mutex> wait_for_frame(drawing_);
-        }
-        return;
-    }
+    const std::lock_guard<std::mutex> frame_drawn(drawing_);
+}
+
+void frame_keeper::begin_fenced_operation()
+{
     operation_open_.store(true);
     if (frame_under_way.load()) {
-        const std::lock_guard<std::mutex> wait_for_frame(drawing_);
+        wait_for_frame();
     }
 }
 

@@ -29,6 +29,10 @@
 
 namespace textwin {
 
+// Set by the keeper while it draws a frame; lock-free, so that a signal
+// handler may look at it.
+extern std::atomic<bool> frame_under_way;
+
 class frame_keeper {
 public:
     // `draw_held_back` draws the frame; it is called on the keeper's thread
@@ -54,7 +58,20 @@ public:
     const std::atomic<bool>& asked() const { return asked_; }
     // The program's thread begins a console operation while the keeper is
     // asked; ends it once the backend has taken the change.
-    void begin_operation();
+    void begin_operation()
+    {
+        if (!keeper_fences_.load(std::memory_order_relaxed)) {
+            begin_fenced_operation();
+            return;
+        }
+        operation_open_.store(true, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        // Acquire: a frame the keeper has finished is read before the
+        // program changes the screen.
+        if (frame_under_way.load(std::memory_order_acquire)) {
+            wait_for_frame();
+        }
+    }
     void end_operation() { operation_open_.store(false, std::memory_order_release); }
     // Whoever draws holds this lock, and calls frame_drawn under it before
     // reading the screen. The program's own frame answers the keeper's
@@ -77,6 +94,9 @@ private:
     void ask();
     void keep();
     static void* run_keeper(void* keeper);
+
+    void begin_fenced_operation();
+    void wait_for_frame();
 
     void (*draw_held_back_)();
     std::mutex drawing_;

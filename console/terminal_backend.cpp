@@ -45,7 +45,6 @@ public:
         (void)::pthread_atfork(nullptr, nullptr, in_forked_child);
         console_state& state = console_as_drawn();
         state.drawer_asked = &keeper_.asked();
-        state.before_operation = before_operation;
         state.drawer = &keeper_;
     }
 
@@ -128,7 +127,6 @@ public:
         // Nothing is drawn by the keeper from here on.
         console_state& state = console_as_drawn();
         state.drawer_asked = nullptr;
-        state.before_operation = nullptr;
         state.drawer = nullptr;
         keeper_.stop();
         give_back_standard_streams();
@@ -229,7 +227,6 @@ private:
 
     // The keeper's drawing, with the lock held.
     static void draw_held_back();
-    static void before_operation(void* keeper);
     static void in_forked_child();
 
     static inline volatile std::sig_atomic_t forked_child = 0;
@@ -266,11 +263,6 @@ void terminal_backend_type::in_forked_child()
     set_terminal_farewell({});
     leave_terminal_settings_in_child();
     the_terminal_backend().keeper_.leave_in_child();
-}
-
-void terminal_backend_type::before_operation(void* keeper)
-{
-    static_cast<frame_keeper*>(keeper)->begin_operation();
 }
 
 void terminal_backend_type::draw_held_back()

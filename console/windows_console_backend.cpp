@@ -85,7 +85,6 @@ public:
             // The keeper never reads the screen while the program changes it.
             console_state& state = console_as_drawn();
             state.drawer_asked = &keeper_->asked();
-            state.before_operation = before_operation;
             state.drawer = keeper_.get();
         }
         live = this;
@@ -164,7 +163,6 @@ public:
             // Nothing is drawn by the keeper from here on.
             console_state& state = console_as_drawn();
             state.drawer_asked = nullptr;
-            state.before_operation = nullptr;
             state.drawer = nullptr;
             keeper_->stop();
         }
@@ -258,11 +256,6 @@ private:
 
     // The keeper's frame, on its thread with the drawing lock held.
     static void draw_held_back() { instance().draw_locked(coarse_milliseconds()); }
-
-    static void before_operation(void* keeper)
-    {
-        static_cast<frame_keeper*>(keeper)->begin_operation();
-    }
 
     void end_operation()
     {
