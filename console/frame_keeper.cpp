@@ -127,6 +127,16 @@ void* frame_keeper::run_keeper(void* keeper)
 void frame_keeper::keep()
 {
     for (;;) {
+        // A stop that comes while a frame is drawn sets the ask that the
+        // frame's end then clears: looked at under the lock the stop is set
+        // under, either the stop is seen here or its ask comes after the
+        // clearing and ends the wait.
+        {
+            const std::lock_guard<std::mutex> lock(pause_);
+            if (stopping_.load()) {
+                return;
+            }
+        }
         asked_.wait(false, std::memory_order_acquire);
         if (stopping_.load()) {
             return;
