@@ -109,7 +109,7 @@ void scroll_rectangle_up(console_state& state, int left, int top, int right, int
 
 // The bits of columns `first` to `last` (0-based, both included) that fall
 // into the word holding columns `word_start` to `word_start` + 63.
-inline std::uint64_t column_bits(int first, int last, int word_start)
+[[gnu::always_inline]] inline std::uint64_t column_bits(int first, int last, int word_start)
 {
     const int from = std::max(first, word_start) - word_start;
     const int to = std::min(last, word_start + 63) - word_start;
@@ -122,7 +122,8 @@ inline std::uint64_t column_bits(int first, int last, int word_start)
 
 // Every change to the cells is noted here (the rectangle lies on the screen).
 // Inline: every row a window writes notes its cells.
-inline void note_changed_cells(console_state& state, int left, int top, int right, int bottom)
+[[gnu::always_inline]] inline void note_changed_cells(console_state& state, int left, int top,
+                                                      int right, int bottom)
 {
     const std::uint64_t low = column_bits(left - 1, right - 1, 0);
     const std::uint64_t high = column_bits(left - 1, right - 1, 64);
