@@ -12,11 +12,12 @@ namespace {
 #ifdef _WIN32
 // In Windows' terms: folders, ERRORLEVEL, Ctrl-C and the console window.
 constexpr const char* usage_text =
-    "usage: msgveil MODE AREA-FOLDER\n"
+    "usage: msgveil MODE AREA-FOLDER...\n"
     "       msgveil /? | --version\n"
     "\n"
-    "Makes every message of a message area public or private, rewriting the\n"
-    "privacy flag of each record of the area's MESSAGE.CTL in place.\n"
+    "Makes every message of each message area named public or private,\n"
+    "rewriting the privacy flag of each record of the area's MESSAGE.CTL in\n"
+    "place; the areas one after another, in the order named.\n"
     "\n"
     "MODE         /PUBLIC (or -PUBLIC, PUBLIC) makes every message public,\n"
     "             /PRIVATE (or -PRIVATE, PRIVATE) every one private; any case,\n"
@@ -34,7 +35,9 @@ constexpr const char* usage_text =
     "  129  the console window was closed, the user logged off or Windows shut\n"
     "       down: the run stopped after the record it was on\n"
     "  130  Ctrl-C or Ctrl-Break stopped the run between two records\n"
-    "Everything converted before a stop is in the file.\n"
+    "Everything converted before a stop is in the file, and no later area is\n"
+    "started. With several areas, an area that fails does not keep the next\n"
+    "from being converted, and the status is the highest of theirs.\n"
     "\n"
     "The details are in msgveil's README, under \"On Windows\".\n";
 #else
