@@ -12,29 +12,6 @@
 #include "key_sequences.h"
 #include "pane_checks.h"
 
-namespace {
-
-std::string pane_row(const tmux_session& session, int row)
-{
-    const std::string text = pane_text(session, 80, 25);
-    std::size_t start = 0;
-    for (int y = 1; y < row; ++y) {
-        start = text.find('\n', start) + 1;
-    }
-    std::string line = text.substr(start, text.find('\n', start) - start);
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    return line;
-}
-
-bool row_comes_to_show(const tmux_session& session, int row, const std::string& text)
-{
-    return eventually([&] { return pane_row(session, row) == text; }, 20);
-}
-
-}  // namespace
-
 TEST(keyboard_input, typed_keys_arrive_as_dos_codes_and_are_not_echoed)
 {
     tmux_session session(80, 25);

@@ -88,6 +88,27 @@ inline std::string pane_text(const tmux_session& session, int columns, int rows)
     return text;
 }
 
+// Row `row` (from 1) of an 80 x 25 pane, without its trailing blanks.
+inline std::string pane_row(const tmux_session& session, int row)
+{
+    const std::string text = pane_text(session, 80, 25);
+    std::size_t start = 0;
+    for (int y = 1; y < row; ++y) {
+        start = text.find('\n', start) + 1;
+    }
+    std::string line = text.substr(start, text.find('\n', start) - start);
+    while (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Whether the row comes to read `text` within a generous wait.
+inline bool row_comes_to_show(const tmux_session& session, int row, const std::string& text)
+{
+    return eventually([&] { return pane_row(session, row) == text; }, 20);
+}
+
 // Runs a scene to its end in a UTF-8 locale, keeping every byte it sends to
 // the terminal; empty when it did not end, or not with status 0.
 inline std::string run_keeping_output(tmux_session& session, const std::string& scene)

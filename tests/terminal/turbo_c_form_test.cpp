@@ -8,29 +8,6 @@
 
 #include "pane_checks.h"
 
-namespace {
-
-std::string pane_row(const tmux_session& session, int row)
-{
-    const std::string text = pane_text(session, 80, 25);
-    std::size_t start = 0;
-    for (int y = 1; y < row; ++y) {
-        start = text.find('\n', start) + 1;
-    }
-    std::string line = text.substr(start, text.find('\n', start) - start);
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    return line;
-}
-
-bool row_comes_to_show(const tmux_session& session, int row, const std::string& text)
-{
-    return eventually([&] { return pane_row(session, row) == text; }, 20);
-}
-
-}  // namespace
-
 TEST(turbo_c_form, cscanf_getpass_and_the_cursor_as_on_dos)
 {
     tmux_session session(80, 25);

@@ -20,25 +20,6 @@ std::string poll_keys(const std::string& argument)
            argument + " 2>stderr\n" + keep_status("status") + report_and_stay;
 }
 
-std::string pane_row(const tmux_session& session, int row)
-{
-    const std::string text = pane_text(session, 80, 25);
-    std::size_t start = 0;
-    for (int y = 1; y < row; ++y) {
-        start = text.find('\n', start) + 1;
-    }
-    std::string line = text.substr(start, text.find('\n', start) - start);
-    while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
-    }
-    return line;
-}
-
-bool row_comes_to_show(const tmux_session& session, int row, const std::string& text)
-{
-    return eventually([&] { return pane_row(session, row) == text; }, 20);
-}
-
 // One key at a time, as a typist sends them: each key's bytes together.
 void type_one_by_one(const tmux_session& session, const std::vector<std::string>& keys)
 {
