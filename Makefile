@@ -141,7 +141,7 @@ fuzz-run:
 # `make windows-lint` checks the Windows sources in the cross-built tree.
 WINDOWS_DIR ?= build-windows
 .PHONY: windows windows-lint windows-test
-WINDOWS_SOURCES = */windows_*.cpp tests/windows/*.cpp
+WINDOWS_SOURCES = */windows/*.cpp tests/windows/*.cpp
 MINGW_CXX_INCLUDE = /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
 
 # `make windows` needs mingw-w64 alone; the tests, on GoogleTest's sources

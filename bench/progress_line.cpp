@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/console_control.h"
 #include "front/status_window.h"
-#include "winlib/window.h"
+#include <textwin/console_control.h>
+#include <textwin/window.h>
 
 namespace {
 

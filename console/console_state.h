@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/console.h"
 #include "console/frame_keeper.h"
+#include <textwin/console.h>
 
 namespace textwin {
 

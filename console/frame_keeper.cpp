@@ -13,7 +13,7 @@
 
 #include <chrono>
 
-#include "console/frame_throttle.h"
+#include "console/render/frame_throttle.h"
 
 namespace textwin {
 

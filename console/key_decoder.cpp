@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/code_page_437.h"
+#include "console/render/code_page_437.h"
 
 namespace textwin {
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdio>
 
-#include "console/console.h"
+#include <textwin/console.h>
 
 int getche()
 {

@@ -1,9 +1,9 @@
 // Rows inserted and deleted at the cursor within the text window.
 #include <cstring>
 
-#include "console/console.h"
 #include "console/console_backend.h"
 #include "console/console_state.h"
+#include <textwin/console.h>
 
 namespace textwin {
 

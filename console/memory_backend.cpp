@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "console/console_backend.h"
-#include "console/console_control.h"
+#include <textwin/console_control.h>
 
 namespace textwin {
 

@@ -1,9 +1,9 @@
 // Copies of screen rectangles to and from cell buffers.
 #include <cstring>
 
-#include "console/console.h"
 #include "console/console_backend.h"
 #include "console/console_state.h"
+#include <textwin/console.h>
 
 namespace textwin {
 

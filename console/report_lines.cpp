@@ -4,9 +4,9 @@
 #include <string>
 
 #include "console/console_backend.h"
-#include "console/console_control.h"
 #include "console/console_state.h"
 #include "console/platform.h"
+#include <textwin/console_control.h>
 
 namespace textwin {
 

@@ -8,7 +8,7 @@
 
 #include <sys/types.h>
 
-#include "console/console.h"
+#include <textwin/console.h>
 
 namespace textwin {
 

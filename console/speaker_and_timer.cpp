@@ -1,6 +1,6 @@
-#include "console/console.h"
 #include "console/console_backend.h"
 #include "console/console_state.h"
+#include <textwin/console.h>
 
 using namespace textwin;
 

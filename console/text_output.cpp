@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console.h"
 #include "console/console_backend.h"
 #include "console/console_state.h"
+#include <textwin/console.h>
 
 using namespace textwin;
 

@@ -1,7 +1,7 @@
 // The attribute calls beside textcolor and textbackground: the whole
 // attribute at once, and the intensity of the foreground.
-#include "console/console.h"
 #include "console/console_state.h"
+#include <textwin/console.h>
 
 namespace textwin {
 

@@ -1,7 +1,7 @@
 // The text window, the cursor, the text mode and the console information.
-#include "console/console.h"
 #include "console/console_backend.h"
 #include "console/console_state.h"
+#include <textwin/console.h>
 
 namespace textwin {
 

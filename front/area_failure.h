@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 enum area_company {
     AREA_ALONE,         // the one area of the run

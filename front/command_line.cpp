@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
-#include "console/console_control.h"
 #include "front/control_path.h"
 #include "front/convert_area.h"
 #include "front/exit_banner.h"
@@ -15,6 +13,8 @@
 #include "front/mode_keywords.h"
 #include "front/notices.h"
 #include "front/process_end.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
 
 namespace {
 

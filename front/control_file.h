@@ -62,8 +62,10 @@
 #include <cstdint>
 
 #include "front/control_record.h"
-#include "front/regular_file_open.h"
 
+// The error of a file that is there but is no regular file (a directory,
+// FIFO, socket or device), beside the errno values.
+constexpr int CONTROL_FILE_NOT_REGULAR = -1;
 // The error of a file that was converted but that its path no longer names
 // at the end (another file was renamed over it), beside the errno values.
 constexpr int CONTROL_FILE_REPLACED = -2;

@@ -5,7 +5,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include "console/windows_error.h"
+#include "console/windows/windows_error.h"
 #endif
 
 namespace {

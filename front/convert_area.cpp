@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
-#include "console/console_control.h"
 #include "front/area_failure.h"
 #include "front/control_path.h"
 #include "front/failure_line.h"
@@ -13,7 +11,9 @@
 #include "front/process_end.h"
 #include "front/record_conversion.h"
 #include "front/status_window.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
+#include <textwin/window.h>
 
 namespace {
 

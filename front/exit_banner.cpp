@@ -1,8 +1,8 @@
 #include "front/exit_banner.h"
 
-#include "console/console.h"
 #include "front/status_window.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 void exit_banner()
 {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console_control.h"
+#include <textwin/console_control.h>
 #ifdef _WIN32
-#include "console/windows_error.h"
+#include "console/windows/windows_error.h"
 #endif
 
 std::string escaped_control_bytes(const char* text)

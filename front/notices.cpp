@@ -2,15 +2,15 @@
 
 #include <array>
 
-#include "console/console.h"
-#include "console/console_control.h"
 #include "front/process_end.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
+#include <textwin/window.h>
 
 #ifdef _WIN32
 #include <string>
 
-#include "console/windows_text.h"
+#include "console/windows/windows_text.h"
 #endif
 
 namespace {

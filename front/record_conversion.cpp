@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/console_control.h"
 #include "front/byte_lanes.h"
+#include <textwin/console_control.h>
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "console/console.h"
-#include "console/console_control.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
+#include <textwin/window.h>
 
 constexpr std::int16_t STATUS_BACKGROUND = BLUE;
 constexpr std::int16_t STATUS_FOREGROUND = WHITE;

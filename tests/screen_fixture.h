@@ -6,9 +6,9 @@
 #include <array>
 #include <string>
 
-#include "console/console.h"
-#include "console/console_control.h"
 #include "screen_reading.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
 
 inline cell screen_cell(int x, int y)
 {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/console.h"
+#include <textwin/console.h>
 
 struct cell {
     unsigned char character;

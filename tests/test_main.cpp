@@ -4,7 +4,7 @@
 #include <signal.h>
 #endif
 
-#include "console/console_control.h"
+#include <textwin/console_control.h>
 
 namespace {
 

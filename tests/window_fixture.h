@@ -7,7 +7,7 @@
 
 #include "screen_fixture.h"
 #include "window_reading.h"
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 // A whole-screen copy (80 columns) with a rectangle of cells laid over it.
 inline std::string with_rectangle(std::string screen, const std::string& cells, int left, int top,

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 
-#include "console/console.h"
 #include "screen_reading.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 inline std::size_t rectangle_cells(const text_window& window)
 {

@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/console.h"
 #include "winlib/cell_heap.h"
 #include "winlib/centering.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace textwin {
 

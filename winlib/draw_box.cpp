@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/console.h"
 #include "winlib/cell_heap.h"
 #include "winlib/frame_characters.h"
 #include "winlib/shadow_geometry.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace textwin {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "winlib/row_writer.h"
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 namespace textwin {
 

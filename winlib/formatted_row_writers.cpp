@@ -5,7 +5,7 @@
 #include "winlib/formatted_text.h"
 #include "winlib/number_row.h"
 #include "winlib/row_writer.h"
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 namespace textwin {
 

@@ -1,7 +1,7 @@
 // The characters of a frame, as code page 437 numbers, by border style.
 #pragma once
 
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 namespace textwin {
 

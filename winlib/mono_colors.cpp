@@ -1,6 +1,6 @@
 #include "winlib/mono_rule.h"
-#include "winlib/window.h"
 #include "winlib/window_geometry.h"
+#include <textwin/window.h>
 
 using namespace textwin;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "console/console.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace textwin {
 

@@ -1,5 +1,5 @@
-#include "console/console.h"
 #include "winlib/window_geometry.h"
+#include <textwin/console.h>
 
 namespace textwin {
 

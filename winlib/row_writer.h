@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 namespace textwin {
 

@@ -5,12 +5,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/console.h"
 #include "winlib/cell_colors.h"
 #include "winlib/cell_heap.h"
 #include "winlib/color_markup.h"
 #include "winlib/formatted_text.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace textwin {
 

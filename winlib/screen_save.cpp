@@ -1,9 +1,9 @@
 // The one saved copy of the whole screen.
 #include <cstddef>
 
-#include "console/console.h"
 #include "winlib/cell_heap.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace textwin {
 

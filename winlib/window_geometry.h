@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 namespace textwin {
 

@@ -1,11 +1,11 @@
 // Making a window, putting it on the screen, taking it off, letting it go.
-#include "console/console.h"
 #include "winlib/cell_heap.h"
 #include "winlib/frame_characters.h"
 #include "winlib/mono_rule.h"
 #include "winlib/shadow_geometry.h"
-#include "winlib/window.h"
 #include "winlib/window_geometry.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace textwin {
 

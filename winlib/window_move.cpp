@@ -1,9 +1,9 @@
 // Moving a window to a new top-left corner. The picture travels unchanged,
 // shadow cells included; only the position, the saved background and the
 // screen change.
-#include "console/console.h"
-#include "winlib/window.h"
 #include "winlib/window_geometry.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace textwin {
 

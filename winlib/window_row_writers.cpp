@@ -8,8 +8,8 @@
 #include "winlib/centering.h"
 #include "winlib/color_markup.h"
 #include "winlib/row_writer.h"
-#include "winlib/window.h"
 #include "winlib/window_geometry.h"
+#include <textwin/window.h>
 
 namespace textwin {
 

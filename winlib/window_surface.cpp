@@ -4,10 +4,10 @@
 // cell is ever touched.
 #include <cstring>
 
-#include "console/console.h"
 #include "winlib/cell_colors.h"
-#include "winlib/window.h"
 #include "winlib/window_geometry.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace textwin {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "area_fixture.h"
-#include "console/code_page_437.h"
+#include "console/render/code_page_437.h"
 #include "converted_records.h"
 #include "dos_colors.h"
 #include "front/control_record.h"

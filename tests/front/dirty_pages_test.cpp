@@ -17,7 +17,6 @@
 #include <string>
 
 #include "area_fixture.h"
-#include "console/console_control.h"
 #include "front/control_file.h"
 #include "front/control_record.h"
 #include "front/process_end.h"
@@ -25,6 +24,7 @@
 #include "loop_file_system.h"
 #include "process_capture.h"
 #include "screen_fixture.h"
+#include <textwin/console_control.h>
 
 namespace {
 

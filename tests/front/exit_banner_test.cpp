@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "front/exit_banner.h"
 #include "process_capture.h"
 #include "program_screen.h"
 #include "screen_fixture.h"
+#include <textwin/console.h>
 
 TEST(exit_banner, leaves_the_banner_over_the_screen_the_whole_window_and_the_cursor_at_79_24)
 {

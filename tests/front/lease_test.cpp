@@ -13,13 +13,13 @@
 #include <string>
 
 #include "area_fixture.h"
-#include "console/console_control.h"
 #include "front/control_record.h"
 #include "front/convert_area.h"
 #include "front/mode_keywords.h"
 #include "lease_holder.h"
 #include "process_capture.h"
 #include "screen_fixture.h"
+#include <textwin/console_control.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "front/mapping_fault_guard.h"
+#include "front/posix/mapping_fault_guard.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "front/notices.h"
 #include "process_capture.h"
 #include "program_screen.h"
 #include "screen_fixture.h"
+#include <textwin/console.h>
 
 namespace {
 

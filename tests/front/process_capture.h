@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/console_control.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
 
 struct process_ending {
     bool returned;       // the code came back instead of ending the process

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "area_fixture.h"
-#include "console/console_control.h"
 #include "front/control_file.h"
 #include "front/process_end.h"
 #include "front/record_conversion.h"
 #include "process_capture.h"
+#include <textwin/console_control.h>
 
 namespace {
 

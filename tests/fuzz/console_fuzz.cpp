@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
-#include "console/console_control.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <variant>
 #include <vector>
 
-#include "console/console.h"
 #include "console/console_backend.h"
 #include "console/console_state.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
 #include "fuzz_window.h"
 #include "winlib/formatted_row.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 using namespace textwin;
 

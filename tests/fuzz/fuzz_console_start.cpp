@@ -1,5 +1,5 @@
 // Every fuzz target runs on the memory-only console.
-#include "console/console_control.h"
+#include <textwin/console_control.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
 #include "fuzz_input.h"
 #include "screen_reading.h"
+#include <textwin/console.h>
 
 inline void require(bool holds)
 {

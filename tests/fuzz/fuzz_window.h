@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
 #include "window_reading.h"
-#include "winlib/window.h"
 #include "winlib/window_geometry.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 inline std::size_t buffer_cells(const text_window& w)
 {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
 #include "fuzz_window.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/console.h"
-#include "console/console_control.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
+#include <textwin/window.h>
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
 #include "fuzz_window.h"
-#include "winlib/window.h"
 #include "winlib/window_geometry.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 using namespace textwin;
 

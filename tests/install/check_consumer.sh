@@ -79,8 +79,8 @@ check_exports() {
     exported=$(nm -D --defined-only "$library" | awk '{ print $3 }')
     unexpected=$(grep -vxE 'textwin_gettext|_wscroll|_Z.*|__.*' <<<"$exported" |
         grep -vxF -f <(grep -ohE '\bTEXTWIN_API\b[^(;]*\b[A-Za-z_][A-Za-z0-9_]* *[(;[]' \
-            "$source_dir"/console/console.h "$source_dir"/console/console_control.h \
-            "$source_dir"/winlib/window.h | sed -E 's/.*\b([A-Za-z_][A-Za-z0-9_]*) *[(;[]$/\1/') || true)
+            "$source_dir"/include/textwin/console.h "$source_dir"/include/textwin/console_control.h \
+            "$source_dir"/include/textwin/window.h | sed -E 's/.*\b([A-Za-z_][A-Za-z0-9_]*) *[(;[]$/\1/') || true)
     [ -z "$unexpected" ] || fail "$library exports names no public header declares: $unexpected"
     # C++ names: only the standard library's own, never textwin's.
     ! c++filt <<<"$exported" | grep -q '^textwin::' || fail "$library exports textwin's internal names"

@@ -22,10 +22,10 @@
 #include <sstream>
 #include <string>
 
-#include "console/console.h"
-#include "console/console_control.h"
 #include "screen_reading.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
+#include <textwin/window.h>
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "console/console.h"
-#include "console/console_control.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
 
 int main()
 {

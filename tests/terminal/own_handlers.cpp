@@ -22,8 +22,8 @@
 #include <fstream>
 #include <string>
 
-#include "console/console.h"
-#include "console/console_control.h"
+#include <textwin/console.h>
+#include <textwin/console_control.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "console/code_page_437.h"
+#include "console/render/code_page_437.h"
 #include "dos_colors.h"
 
 using namespace textwin;

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/console.h"
+#include <textwin/console.h>
 
 namespace {
 

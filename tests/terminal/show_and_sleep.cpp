@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "console/console.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "console/code_page_437.h"
+#include "console/render/code_page_437.h"
 
 using namespace textwin;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "winlib/cell_colors.h"
 #include "winlib/color_markup.h"
+#include <textwin/console.h>
 
 using namespace textwin;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/frame_diff.h"
+#include "console/render/frame_diff.h"
 #include "written_cells.h"
 
 using namespace textwin;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/frame_throttle.h"
+#include "console/render/frame_throttle.h"
 
 using namespace textwin;
 

@@ -9,7 +9,7 @@
 
 #include "screen_fixture.h"
 #include "window_fixture.h"
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 namespace {
 

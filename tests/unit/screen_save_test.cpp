@@ -2,7 +2,7 @@
 
 #include "failing_cell_heap.h"
 #include "screen_fixture.h"
-#include "winlib/window.h"
+#include <textwin/window.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <csignal>
 
-#include "console/signal_hand_on.h"
+#include "console/posix/signal_hand_on.h"
 #include "fresh_process.h"
 
 using namespace textwin;

@@ -2,8 +2,8 @@
 
 #include <csignal>
 
-#include "console/console_control.h"
 #include "fresh_process.h"
+#include <textwin/console_control.h>
 
 // Deferral, once asked for, lasts for the rest of the process, so the check
 // runs in a fresh one: nothing is noted before the program asks to take the

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/terminal_colors.h"
+#include "console/render/terminal_colors.h"
 #include "dos_colors.h"
+#include <textwin/console.h>
 
 using namespace textwin;
 

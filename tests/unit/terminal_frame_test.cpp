@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_picture.h"
+#include "console/render/terminal_picture.h"
 #include "written_cells.h"
 
 using namespace textwin;

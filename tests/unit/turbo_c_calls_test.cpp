@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console_state.h"
-#include "console/screen_view.h"
+#include "console/render/screen_view.h"
 #include "screen_fixture.h"
 
 using namespace textwin;

@@ -3,8 +3,8 @@
 
 #include "screen_fixture.h"
 #include "window_reading.h"
-#include "winlib/window.h"
 #include "winlib/window_geometry.h"
+#include <textwin/window.h>
 
 using namespace textwin;
 

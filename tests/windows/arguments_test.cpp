@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "front/windows_arguments.h"
+#include "front/windows/windows_arguments.h"
 
 // "C:\BBS\My Areas\A 1\" arrives as C:\BBS\My Areas\A 1": the stray quote
 // ends the path, and the backslash it took is given back.

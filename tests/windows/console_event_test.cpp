@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console_control.h"
-#include "console/windows_console.h"
+#include "console/windows/windows_console.h"
+#include <textwin/console_control.h>
 
 using namespace textwin;
 

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/windows_error.h"
+#include "console/windows/windows_error.h"
 #include "front/control_file.h"
-#include "front/regular_file_open.h"
 
 using namespace textwin;
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/console.h"
-#include "winlib/window.h"
+#include <textwin/console.h>
+#include <textwin/window.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/windows_keys.h"
+#include "console/windows/windows_keys.h"
 
 using namespace textwin;
 
