@@ -72,18 +72,14 @@ template <typename value> value take(const std::string& bytes, std::size_t* at)
     return taken;
 }
 
-}  // namespace
-
-// Linked ahead of the front end's library, in place of its own: in a child
-// of run_to_end the code's end sends back the picture of the moment instead;
-// anywhere else it ends the process as the program's own does.
-void end_process(int status)
+// In a child of run_to_end the code's end sends back the picture of the
+// moment instead of ending with exit.
+[[noreturn]] void capture_end(int status)
 {
-    if (report_pipe < 0) {
-        std::exit(status);
-    }
     report_and_leave(false, status);
 }
+
+}  // namespace
 
 process_ending run_to_end(const std::function<void()>& code)
 {
@@ -100,6 +96,7 @@ process_ending run_to_end(const std::function<void()>& code)
     if (child == 0) {
         close(pipe_ends[0]);
         report_pipe = pipe_ends[1];
+        set_process_ending(capture_end);
         dup2(error_file, STDERR_FILENO);
         code();
         report_and_leave(true, 0);

@@ -157,13 +157,6 @@ std::string any_argument(fuzz_input& in, bool keyword_slot)
 
 }  // namespace
 
-// The front end's ending, linked in place of its own: straight out of the
-// child.
-void end_process(int status)
-{
-    leave_child(status);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (sandbox[0] == '\0') {
@@ -183,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (child == 0) {
         ::close(pipe_ends[0]);
         observed_pipe = pipe_ends[1];
+        // The front end's ending: straight out of the child.
+        set_process_ending(leave_child);
         require(::chdir(sandbox) == 0);
         std::vector<char*> argv;
         argv.reserve(arguments.size() + 1);
