@@ -50,6 +50,9 @@ inline bool any_changed(const changed_bytes& changes)
     return (changes.words[0] | changes.words[1]) != 0;
 }
 
+// Apart from the screen's walk of the same name, which walks cells.
+namespace changed_bytes_walk {
+
 // Calls run(first, length) for each run of adjacent changed bytes, in
 // ascending order; stops at the first call that returns false, and returns
 // what the last call returned (true when there was none).
@@ -74,6 +77,8 @@ template <typename each_run> bool for_each_changed_run(const changed_bytes& chan
     }
     return true;
 }
+
+}  // namespace changed_bytes_walk
 
 // Stores the changed bytes of `after` into `destination`, byte by byte, so
 // that bytes that did not change are never written.

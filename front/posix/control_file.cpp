@@ -125,12 +125,13 @@ bool positioned_store(control_file* file, const unsigned char* after, const chan
     if (file->unkept_from < 0) {
         file->unkept_from = file->read_start;
     }
-    const bool stored = for_each_changed_run(changes, [&](std::size_t first, std::size_t length) {
-        const std::int64_t offset = file->read_start + static_cast<std::int64_t>(first);
-        const auto in_file = static_cast<std::size_t>(std::clamp<std::int64_t>(
-            file->known_size - offset, 0, static_cast<std::int64_t>(length)));
-        return in_file == 0 || write_fully(file->descriptor, after + first, in_file, offset);
-    });
+    const bool stored = changed_bytes_walk::for_each_changed_run(
+        changes, [&](std::size_t first, std::size_t length) {
+            const std::int64_t offset = file->read_start + static_cast<std::int64_t>(first);
+            const auto in_file = static_cast<std::size_t>(std::clamp<std::int64_t>(
+                file->known_size - offset, 0, static_cast<std::int64_t>(length)));
+            return in_file == 0 || write_fully(file->descriptor, after + first, in_file, offset);
+        });
     if (!stored) {
         file->error = errno;
     }
