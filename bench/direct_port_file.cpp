@@ -30,6 +30,18 @@ void control_file_forecast_stores(control_file*, store_forecast, const void*) {}
 // A direct port names the record that failed, as the DOS program did.
 void control_file_settle(control_file*) {}
 
+// As the settle: the record that failed is the one named.
+long control_file_first_unkept_record(const control_file*)
+{
+    return -1;
+}
+
+// Nothing waits for another program.
+bool control_file_stopped_waiting(const control_file*)
+{
+    return false;
+}
+
 long control_file_read(control_file* file, ctl_record* record)
 {
     const ssize_t got = read(file->descriptor, record, CTL_RECORD_SIZE);

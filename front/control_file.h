@@ -50,8 +50,9 @@
 // - a file shortened by another process reads as ending there;
 // - a store counts as kept only once a sync (fdatasync) that followed it has
 //   succeeded, on every file system: the close syncs, and after any failure
-//   the layer syncs before it says how far stores are kept; `unkept_from` is
-//   the first record stored since the last sync that succeeded;
+//   the layer syncs before it says how far stores are kept;
+//   control_file_first_unkept_record names the first record stored since the
+//   last sync that succeeded;
 // - the memory held is the same whatever the file's size.
 #pragma once
 
@@ -90,7 +91,9 @@ struct control_file {
     // Why stores cannot be made (opening for writing, or a lock, failed), so
     // that a later store fails at once with it; 0 while they can.
     int store_error;
-    int error;                // of the last failure: an errno value or a CONTROL_FILE_ code
+    // Of the last failure: an errno value or a CONTROL_FILE_ code. The layer's
+    // out-value, read by its caller after a call fails, as errno is.
+    int error;
     bool local;               // the page cache keeps stores; decided at the open, never changes
     std::int64_t position;    // where the next read or write begins
     std::int64_t known_size;  // the size when last looked at; only ever a hint
@@ -174,18 +177,27 @@ int control_file_move_back(control_file* file);
 // for a lease or a lock).
 long control_file_write(control_file* file, const ctl_record* record);
 // Syncs what is not yet known to be kept (nothing when nothing was stored),
-// then closes: 0, or the error of the sync (`unkept_from` then says from
-// where stores may be lost), or CONTROL_FILE_REPLACED when the path opened
+// then closes: 0, or the error of the sync (control_file_first_unkept_record
+// then says from where stores may be lost), or CONTROL_FILE_REPLACED when the path opened
 // now names another file (or the exact name asked for now names a file),
 // CONTROL_FILE_DELETED when it names none, the error of a stat that fails.
 // The file is closed in every case.
 int control_file_close(control_file* file);
 
 // After a failure, before anyone says how far stores are kept: asks the file
-// system to keep what was stored (a sync); when that fails, `unkept_from`
-// stays the first record stored since the last sync that succeeded. The
-// failure's error stays in file->error.
+// system to keep what was stored (a sync); when that fails, the first
+// unkept record stays the first stored since the last sync that succeeded.
+// The failure's error stays in file->error.
 void control_file_settle(control_file* file);
+
+// The number of the first record stored since the last sync that succeeded,
+// whose store may yet be lost; -1 when every store is known to be kept.
+long control_file_first_unkept_record(const control_file* file);
+
+// Whether a stop ended a wait for another program's lease or lock on the way
+// to a store (every store then fails with EINTR), even when no store was
+// asked for yet: the wait may come as the next window is mapped.
+bool control_file_stopped_waiting(const control_file* file);
 
 // A line's worth of reason for an error of this layer.
 const char* control_file_error_text(int error);

@@ -30,6 +30,16 @@ bool write_goes_back_to_record_read(control_file* file)
     return true;
 }
 
+long control_file_first_unkept_record(const control_file* file)
+{
+    return file->unkept_from < 0 ? -1 : static_cast<long>(file->unkept_from / RECORD_SIZE);
+}
+
+bool control_file_stopped_waiting(const control_file* file)
+{
+    return file->store_error == EINTR;
+}
+
 // A layer without windows to make ready keeps the forecast and never asks it.
 void control_file_forecast_stores(control_file* file, store_forecast forecast, const void* context)
 {

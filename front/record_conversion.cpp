@@ -56,10 +56,8 @@ bool takes_a_store(const ctl_record& record, const void* context)
 // fails: the failing one, or an earlier one not yet synced.
 long first_unkept(const control_file* file, long record)
 {
-    if (file->unkept_from < 0) {
-        return record;
-    }
-    return std::min(record, static_cast<long>(file->unkept_from / RECORD_SIZE));
+    const long unkept = control_file_first_unkept_record(file);
+    return unkept < 0 ? record : std::min(record, unkept);
 }
 
 conversion_report failed(control_file* file, long record, int error, bool storing = false)
@@ -95,7 +93,7 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
         if (const int signal_number = console_stop_signal(); signal_number != 0) {
             // A stop may have ended a wait for another program while the
             // next window was mapped.
-            const bool waiting = file->store_error == EINTR;
+            const bool waiting = control_file_stopped_waiting(file);
             return {CONVERSION_STOPPED, 0, record_number, signal_number, false, waiting};
         }
         if (control_file_at_end(file) != 0) {
