@@ -145,7 +145,8 @@ int file_layer_pass(const char* path, unsigned char privacy)
     if (control_file_open(&file, path) != 0) {
         return 1;
     }
-    const conversion_report report = convert_records(&file, privacy, no_progress, nullptr);
+    const conversion_report report =
+        convert_records(system_file_layer, &file, privacy, no_progress, nullptr);
     const int closed = control_file_close(&file);
     return report.outcome == CONVERSION_DONE && closed == 0 ? 0 : 1;
 }

@@ -54,7 +54,8 @@ void end_if_stopped_before(const char* area)
     }
 }
 
-int convert_named_area(const char* area, std::int16_t mode, area_company company)
+int convert_named_area(const file_layer& layer, const char* area, std::int16_t mode,
+                       area_company company)
 {
     const std::size_t area_length = std::strlen(area);
     if (character_count(area) > AREA_PATH_LIMIT) {
@@ -63,12 +64,12 @@ int convert_named_area(const char* area, std::int16_t mode, area_company company
     }
     area_path_buffer area_path{};
     std::memcpy(area_path.data(), area, area_length + 1);
-    return convert_area(area_path.data(), mode, company);
+    return convert_area(layer, area_path.data(), mode, company);
 }
 
 }  // namespace
 
-int run_command_line(int argc, char** argv)
+int run_command_line(const file_layer& layer, int argc, char** argv)
 {
     // Answered before the console's first call, which would start it.
     if (const int status = answer_help_or_version(argc, argv); status >= 0) {
@@ -107,7 +108,7 @@ int run_command_line(int argc, char** argv)
         if (at > 2) {
             end_if_stopped_before(argv[at]);
         }
-        status = std::max(status, convert_named_area(argv[at], mode, company));
+        status = std::max(status, convert_named_area(layer, argv[at], mode, company));
     }
     return status;
 }

@@ -63,7 +63,8 @@ void report_conversion_failure(const char* control_path, long record, const char
 
 }  // namespace
 
-int convert_area(const char* area_path, std::int16_t mode, area_company company)
+int convert_area(const file_layer& layer, const char* area_path, std::int16_t mode,
+                 area_company company)
 {
     text_window status_window{};
     show_status_window(&status_window, mode);
@@ -72,33 +73,32 @@ int convert_area(const char* area_path, std::int16_t mode, area_company company)
     build_control_path(area_path, control_path);
 
     control_file file;
-    if (const int error =
-            control_file_open_waiting(&file, control_path.data(), console_stop_signal);
+    if (const int error = layer.open_waiting(&file, control_path.data(), console_stop_signal);
         error != 0) {
         if (const int signal_number = console_stop_signal(); error == EINTR && signal_number != 0) {
             report_stop(control_path.data(), signal_number, -1);
         }
-        report_failure(control_path.data(), control_file_error_text(error));
+        report_failure(control_path.data(), layer.error_text(error));
         return fail_area(company, &status_window, NOTICE_OPEN_FAILED, control_path.data(), 1);
     }
 
     progress_line progress{};
     start_progress(&progress, &status_window);
     conversion_report report =
-        convert_records(&file, stored_privacy(mode), write_progress, &progress);
+        convert_records(layer, &file, stored_privacy(mode), write_progress, &progress);
     settle_progress(&progress);
     // A close that fails may be the first word of a store that never made
     // it; that is no complete conversion.
-    report = close_after_run(&file, report);
+    report = close_after_run(layer, &file, report);
     if (report.outcome == CONVERSION_STOPPED) {
         report_stop(control_path.data(), report.stop_signal, report.record, report.waiting);
     }
     if (report.outcome == CONVERSION_FAILED) {
         if (report.error == CONTROL_FILE_REPLACED || report.error == CONTROL_FILE_DELETED) {
-            report_failure(control_path.data(), control_file_error_text(report.error));
+            report_failure(control_path.data(), layer.error_text(report.error));
         } else {
             report_conversion_failure(control_path.data(), report.record,
-                                      conversion_error_text(report.error));
+                                      conversion_error_text(layer, report.error));
         }
         return fail_area(company, &status_window,
                          report.storing ? NOTICE_WRITE_FAILED : NOTICE_CONVERT_FAILED, area_path,

@@ -54,67 +54,70 @@ bool takes_a_store(const ctl_record& record, const void* context)
 
 // The first record whose store may not be kept, when a store fails or a sync
 // fails: the failing one, or an earlier one not yet synced.
-long first_unkept(const control_file* file, long record)
+long first_unkept(const file_layer& layer, const control_file* file, long record)
 {
-    const long unkept = control_file_first_unkept_record(file);
+    const long unkept = layer.first_unkept_record(file);
     return unkept < 0 ? record : std::min(record, unkept);
 }
 
-conversion_report failed(control_file* file, long record, int error, bool storing = false)
+conversion_report failed(const file_layer& layer, control_file* file, long record, int error,
+                         bool storing = false)
 {
-    control_file_settle(file);
-    return {CONVERSION_FAILED, error, first_unkept(file, record), 0, storing};
+    layer.settle(file);
+    return {CONVERSION_FAILED, error, first_unkept(layer, file, record), 0, storing};
 }
 
 // A piece shorter than a record is no record: it is a trailing piece, one
 // being appended, or what is left after another process shortened the file,
 // and it ends the run as the end of the file does.
-conversion_report after_short_read(control_file* file, long record, long got)
+conversion_report after_short_read(const file_layer& layer, control_file* file, long record,
+                                   long got)
 {
     if (got < 0) {
-        return failed(file, record, file->error);
+        return failed(layer, file, record, file->error);
     }
     return {CONVERSION_DONE, 0, record, 0};
 }
 
 }  // namespace
 
-conversion_report convert_records(control_file* file, unsigned char privacy,
-                                  progress_writer write_progress, void* context)
+conversion_report convert_records(const file_layer& layer, control_file* file,
+                                  unsigned char privacy, progress_writer write_progress,
+                                  void* context)
 {
     ctl_record record{};
     long record_number = 0;
-    control_file_forecast_stores(file, takes_a_store, &every_byte[privacy]);
-    long got = control_file_read(file, &record);
+    layer.forecast_stores(file, takes_a_store, &every_byte[privacy]);
+    long got = layer.read(file, &record);
     if (got != RECORD_SIZE) {
-        return after_short_read(file, record_number, got);
+        return after_short_read(layer, file, record_number, got);
     }
     for (;;) {
         if (const int signal_number = console_stop_signal(); signal_number != 0) {
             // A stop may have ended a wait for another program while the
             // next window was mapped.
-            const bool waiting = control_file_stopped_waiting(file);
+            const bool waiting = layer.stopped_waiting(file);
             return {CONVERSION_STOPPED, 0, record_number, signal_number, false, waiting};
         }
-        if (control_file_at_end(file) != 0) {
+        if (layer.at_end(file) != 0) {
             return {CONVERSION_DONE, 0, record_number, 0};
         }
         // The record shown is the one read last: the last record's number is
         // never shown.
         write_progress(context, record_msg_number(record));
         ++record_number;
-        got = control_file_read(file, &record);
+        got = layer.read(file, &record);
         if (got != RECORD_SIZE) {
-            return after_short_read(file, record_number, got);
+            return after_short_read(layer, file, record_number, got);
         }
         if (passed_over(record)) {
             continue;
         }
         set_privacy(&record, privacy);
-        if (control_file_move_back(file) == -1) {
-            return failed(file, record_number, file->error);
+        if (layer.move_back(file) == -1) {
+            return failed(layer, file, record_number, file->error);
         }
-        got = control_file_write(file, &record);
+        got = layer.write(file, &record);
         if (got != RECORD_SIZE) {
             // A stop that ended a wait for another program's lease or lock:
             // this record was not stored, every one before it is finished.
@@ -122,15 +125,16 @@ conversion_report convert_records(control_file* file, unsigned char privacy,
                 got < 0 && file->error == EINTR && signal_number != 0) {
                 return {CONVERSION_STOPPED, 0, record_number - 1, signal_number, false, true};
             }
-            return failed(file, record_number, got < 0 ? file->error : CONVERSION_SHORT_WRITE,
-                          true);
+            return failed(layer, file, record_number,
+                          got < 0 ? file->error : CONVERSION_SHORT_WRITE, true);
         }
     }
 }
 
-conversion_report close_after_run(control_file* file, conversion_report report)
+conversion_report close_after_run(const file_layer& layer, control_file* file,
+                                  conversion_report report)
 {
-    const int error = control_file_close(file);
+    const int error = layer.close(file);
     if (error == 0 && report.outcome == CONVERSION_DONE) {
         // A stop that came while the close synced (which takes a while on a
         // disk) was sent to a run still going: it is told as a stop, after
@@ -142,16 +146,16 @@ conversion_report close_after_run(control_file* file, conversion_report report)
     if (error == 0 || report.outcome == CONVERSION_FAILED) {
         return report;
     }
-    return failed(file, report.record, error,
+    return failed(layer, file, report.record, error,
                   error != CONTROL_FILE_REPLACED && error != CONTROL_FILE_DELETED);
 }
 
-const char* conversion_error_text(int error)
+const char* conversion_error_text(const file_layer& layer, int error)
 {
     switch (error) {
     case CONVERSION_SHORT_WRITE:
         return "Record written short";
     default:
-        return control_file_error_text(error);
+        return layer.error_text(error);
     }
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "front/control_file.h"
+#include "front/file_layer.h"
 
 enum conversion_outcome {
     CONVERSION_DONE,     // the end of the file was reached
@@ -42,15 +42,19 @@ using progress_writer = void (*)(void* context, std::int16_t msg_number);
 
 // A piece shorter than a record at the end of the file ends the run as the
 // end of the file does (another program may be appending it right now).
-conversion_report convert_records(control_file* file, unsigned char privacy,
-                                  progress_writer write_progress, void* context);
+// `layer` is the file layer that opened `file`; every call on the file goes
+// through it.
+conversion_report convert_records(const file_layer& layer, control_file* file,
+                                  unsigned char privacy, progress_writer write_progress,
+                                  void* context);
 
 // Closes the file after a run. A run that ended well (or was stopped) but
 // whose file then fails to close becomes a failed one, at the first record
 // whose store may not be kept; a failed run keeps its own error. A stop
 // signal that came by the end of the close (its sync) makes a run that
 // reached the end a stopped one, after its last record.
-conversion_report close_after_run(control_file* file, conversion_report report);
+conversion_report close_after_run(const file_layer& layer, control_file* file,
+                                  conversion_report report);
 
 // A line's worth of reason for the error of a failed conversion.
-const char* conversion_error_text(int error);
+const char* conversion_error_text(const file_layer& layer, int error);

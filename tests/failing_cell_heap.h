@@ -1,9 +1,7 @@
-// The library's cell heap as the unit tests link it: the allocations of
-// winlib/cell_heap.h, and a switch that makes a chosen one fail.
+// A cell allocator for the unit tests that fails a chosen allocation: set
+// in the library's cell heap hook (winlib/cell_heap.h) while armed.
 #pragma once
 
-#include "winlib/cell_heap.h"
-
 // The take that comes `takes_before` takes from now fails, once. A negative
-// count turns failing off.
+// count turns failing off and gives the library back its own allocator.
 void cell_heap_fail_take(int takes_before);

@@ -7,6 +7,7 @@
 
 #include "console/windows/windows_text.h"
 #include "front/command_line.h"
+#include "front/file_layer.h"
 #include "front/process_start.h"
 #include "front/windows/windows_arguments.h"
 
@@ -25,5 +26,5 @@ int wmain(int argc, wchar_t** argv)
         pointers.push_back(argument.data());
     }
     pointers.push_back(nullptr);
-    return run_command_line(argc, pointers.data());
+    return run_command_line(system_file_layer, argc, pointers.data());
 }

@@ -125,8 +125,8 @@ TEST(control_file, records_appended_during_the_run_are_converted)
                            write_elsewhere(path, 3L * 128, record_run(2, 0, PRIVACY_PRIVATE, 3));
                        }};
     opened_file opened(area.control_path());
-    const conversion_report report =
-        convert_records(&opened.file, PRIVACY_PUBLIC, change_at_progress, &append);
+    const conversion_report report = convert_records(system_file_layer, &opened.file,
+                                                     PRIVACY_PUBLIC, change_at_progress, &append);
     EXPECT_EQ(report.outcome, CONVERSION_DONE);
     EXPECT_TRUE(read_file(area.control_path()) ==
                 converted(record_run(5, 0, PRIVACY_PRIVATE), PRIVACY_PUBLIC));
@@ -143,8 +143,8 @@ TEST(control_file, a_file_shortened_during_the_run_ends_it_as_the_end_of_the_fil
                                 ASSERT_EQ(truncate(path.c_str(), 18000 * 128 + 64), 0);
                             }};
         opened_file opened(area.control_path());
-        const conversion_report report =
-            convert_records(&opened.file, PRIVACY_PUBLIC, change_at_progress, &shorten);
+        const conversion_report report = convert_records(
+            system_file_layer, &opened.file, PRIVACY_PUBLIC, change_at_progress, &shorten);
         EXPECT_EQ(report.outcome, CONVERSION_DONE) << cut_at;
         // What is left is converted whole, and nothing but privacy bytes
         // changed: the piece at the cut was not written to, nor the file
@@ -166,7 +166,8 @@ TEST(control_file, a_full_file_system_fails_the_write_instead_of_the_process)
     conversion_report report{};
     {
         opened_file opened(full.control_path());
-        report = convert_records(&opened.file, PRIVACY_PUBLIC, no_progress, nullptr);
+        report =
+            convert_records(system_file_layer, &opened.file, PRIVACY_PUBLIC, no_progress, nullptr);
     }
     EXPECT_EQ(report.outcome, CONVERSION_FAILED);
     EXPECT_EQ(report.error, ENOSPC);
@@ -219,8 +220,8 @@ TEST(control_file, each_record_is_judged_on_what_the_file_holds_at_its_turn)
         write_file(area.control_path(), entry.bytes);
         file_change change{area.control_path(), entry.at_progress, 0, entry.change};
         opened_file opened(area.control_path());
-        const conversion_report report =
-            convert_records(&opened.file, PRIVACY_PUBLIC, change_at_progress, &change);
+        const conversion_report report = convert_records(
+            system_file_layer, &opened.file, PRIVACY_PUBLIC, change_at_progress, &change);
         EXPECT_EQ(report.outcome, CONVERSION_DONE) << entry.name;
         EXPECT_TRUE(read_file(area.control_path()) == entry.expected) << entry.name;
     }
@@ -322,7 +323,8 @@ TEST(control_file, the_close_says_whether_the_area_still_names_the_file_converte
         control_file file{};
         ASSERT_EQ(control_file_open(&file, area.control_path().c_str()), 0);
         const conversion_report report = close_after_run(
-            &file, convert_records(&file, PRIVACY_PUBLIC, change_at_progress, &change));
+            system_file_layer, &file,
+            convert_records(system_file_layer, &file, PRIVACY_PUBLIC, change_at_progress, &change));
         EXPECT_EQ(report.outcome, entry.error == 0 ? CONVERSION_DONE : CONVERSION_FAILED)
             << entry.name;
         EXPECT_EQ(report.error, entry.error) << entry.name;

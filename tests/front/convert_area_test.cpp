@@ -24,7 +24,7 @@ process_ending run_conversion(const std::string& area_path, std::int16_t mode)
 {
     return run_to_end([&] {
         reset_console();
-        convert_area(area_path.c_str(), mode);
+        convert_area(system_file_layer, area_path.c_str(), mode);
     });
 }
 
@@ -232,7 +232,7 @@ TEST(convert_area, a_read_only_control_file_is_left_alone)
             return;
         }
         reset_console();
-        convert_area(area.path().c_str(), MODE_PUBLIC);
+        convert_area(system_file_layer, area.path().c_str(), MODE_PUBLIC);
     });
     EXPECT_EQ(ending.status, 1);
     EXPECT_EQ(ending.error_output, "msgveil: " + area.control_path() + ": Permission denied\n");
@@ -257,7 +257,7 @@ TEST(convert_area, a_failing_read_move_or_write_ends_with_the_reading_error_and_
         const process_ending ending = run_to_end([&] {
             reset_console();
             control_file_inject_fault(entry.fault, entry.call, EIO);
-            convert_area(area.path().c_str(), MODE_PUBLIC);
+            convert_area(faulty_file_layer, area.path().c_str(), MODE_PUBLIC);
         });
         EXPECT_FALSE(ending.returned) << entry.name;
         EXPECT_EQ(ending.status, 2) << entry.name;
@@ -282,7 +282,7 @@ TEST(convert_area, the_status_window_names_the_mode_and_shows_the_number_in_yell
     const process_ending ending = run_to_end([&] {
         reset_console();
         control_file_inject_fault(FAULT_READ_FAILS, 3, EIO);
-        convert_area(area.path().c_str(), MODE_PRIVATE);
+        convert_area(faulty_file_layer, area.path().c_str(), MODE_PRIVATE);
     });
     EXPECT_EQ(status_row(ending, 1), "MSGVEIL 1.1");
     EXPECT_EQ(status_row(ending, 2), "");
@@ -346,7 +346,7 @@ TEST(convert_area, a_record_being_appended_in_two_writes_ends_the_run_and_is_no_
     const process_ending ending = run_to_end([&] {
         reset_console();
         control_file_after_read(append_in_two_parts, &append);
-        convert_area(area.path().c_str(), MODE_PUBLIC);
+        convert_area(faulty_file_layer, area.path().c_str(), MODE_PUBLIC);
     });
     EXPECT_TRUE(ending.returned);
     EXPECT_EQ(ending.error_output, "");
@@ -364,7 +364,7 @@ TEST(convert_area, a_file_renamed_over_the_control_file_during_the_run_fails_it)
     const process_ending ending = run_to_end([&] {
         reset_console();
         control_file_after_read(replace_at_read_5, &replace);
-        convert_area(area.path().c_str(), MODE_PUBLIC);
+        convert_area(faulty_file_layer, area.path().c_str(), MODE_PUBLIC);
     });
     EXPECT_EQ(ending.status, 2);
     EXPECT_EQ(ending.error_output,

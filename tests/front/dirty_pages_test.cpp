@@ -69,8 +69,9 @@ TEST(dirty_pages, a_run_writes_to_the_disk_only_the_pages_that_take_a_change)
 
         control_file file{};
         ASSERT_EQ(control_file_open(&file, control_path.c_str()), 0);
-        const conversion_report report =
-            close_after_run(&file, convert_records(&file, PRIVACY_PUBLIC, no_progress, nullptr));
+        const conversion_report report = close_after_run(
+            system_file_layer, &file,
+            convert_records(system_file_layer, &file, PRIVACY_PUBLIC, no_progress, nullptr));
         ASSERT_EQ(report.outcome, CONVERSION_DONE) << entry.name;
 
         image.sync();
@@ -135,8 +136,9 @@ TEST(dirty_pages, a_run_that_stores_nothing_dirties_nothing_and_leaves_the_times
 
         control_file file{};
         ASSERT_EQ(control_file_open(&file, area.control_path().c_str()), 0);
-        const conversion_report report =
-            close_after_run(&file, convert_records(&file, PRIVACY_PUBLIC, no_progress, nullptr));
+        const conversion_report report = close_after_run(
+            system_file_layer, &file,
+            convert_records(system_file_layer, &file, PRIVACY_PUBLIC, no_progress, nullptr));
         ASSERT_EQ(report.outcome, CONVERSION_DONE) << entry.name;
 
         if (dirtied_before >= 0) {
@@ -184,8 +186,9 @@ TEST(dirty_pages, a_stop_right_after_a_window_is_reached_leaves_a_reflinked_copy
         if (control_file_open(&file, control_path.c_str()) != 0) {
             return;
         }
-        const conversion_report report =
-            close_after_run(&file, convert_records(&file, PRIVACY_PUBLIC, no_progress, nullptr));
+        const conversion_report report = close_after_run(
+            system_file_layer, &file,
+            convert_records(system_file_layer, &file, PRIVACY_PUBLIC, no_progress, nullptr));
         if (report.outcome != CONVERSION_STOPPED) {
             end_process(1);
         }

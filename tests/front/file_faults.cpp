@@ -1,7 +1,5 @@
 #include "file_faults.h"
 
-#include "front/control_file.h"
-
 namespace {
 
 struct armed_fault {
@@ -28,29 +26,12 @@ bool due(control_file_fault fault, long* calls, control_file* file)
     return true;
 }
 
-}  // namespace
-
-// The layer's own functions, and the doubles that the linker puts in their
-// place for every caller outside the layer.
-long real_read(control_file* file, ctl_record* record) __asm__(
-    "__real__Z17control_file_readP12control_fileP10ctl_record");
-int real_move_back(control_file* file) __asm__("__real__Z22control_file_move_backP12control_file");
-long real_write(control_file* file, const ctl_record* record) __asm__(
-    "__real__Z18control_file_writeP12control_filePK10ctl_record");
-
-long faulty_read(control_file* file, ctl_record* record) __asm__(
-    "__wrap__Z17control_file_readP12control_fileP10ctl_record");
-int faulty_move_back(control_file* file) __asm__(
-    "__wrap__Z22control_file_move_backP12control_file");
-long faulty_write(control_file* file, const ctl_record* record) __asm__(
-    "__wrap__Z18control_file_writeP12control_filePK10ctl_record");
-
 long faulty_read(control_file* file, ctl_record* record)
 {
     if (due(FAULT_READ_FAILS, &armed.reads, file)) {
         return -1;
     }
-    const long got = real_read(file, record);
+    const long got = control_file_read(file, record);
     if (read_hook != nullptr) {
         read_hook(got, read_hook_context);
     }
@@ -59,7 +40,7 @@ long faulty_read(control_file* file, ctl_record* record)
 
 int faulty_move_back(control_file* file)
 {
-    return due(FAULT_MOVE_BACK_FAILS, &armed.moves_back, file) ? -1 : real_move_back(file);
+    return due(FAULT_MOVE_BACK_FAILS, &armed.moves_back, file) ? -1 : control_file_move_back(file);
 }
 
 long faulty_write(control_file* file, const ctl_record* record)
@@ -74,8 +55,26 @@ long faulty_write(control_file* file, const ctl_record* record)
             return static_cast<long>(CTL_RECORD_SIZE / 2);
         }
     }
-    return real_write(file, record);
+    return control_file_write(file, record);
 }
+
+}  // namespace
+
+// The real layer's functions where no fault is laid over them, named
+// directly so that the table is a constant (set before any code runs).
+const file_layer faulty_file_layer = {
+    .open_waiting = control_file_open_waiting,
+    .forecast_stores = control_file_forecast_stores,
+    .read = faulty_read,
+    .at_end = control_file_at_end,
+    .move_back = faulty_move_back,
+    .write = faulty_write,
+    .close = control_file_close,
+    .settle = control_file_settle,
+    .first_unkept_record = control_file_first_unkept_record,
+    .stopped_waiting = control_file_stopped_waiting,
+    .error_text = control_file_error_text,
+};
 
 void control_file_inject_fault(control_file_fault fault, long call, int error)
 {

@@ -1,9 +1,15 @@
 // Faults of the control file layer that no real file system makes on cue,
-// and other programs' moves at an exact moment:
-// a link-time double around the layer's read, move back and write (the
-// test binary is linked with --wrap for them), so the product carries no
-// test seam. Unarmed, every call goes straight through.
+// and other programs' moves at an exact moment: a file layer of its own
+// (faulty_file_layer) whose read, move back and write call the real ones
+// unless a fault or a hook is armed, so the product carries no test seam.
+// Unarmed, every call goes straight through.
 #pragma once
+
+#include "front/file_layer.h"
+
+// The real layer with the faults below laid over its read, move back and
+// write; every other operation is the real one.
+extern const file_layer faulty_file_layer;
 
 enum control_file_fault {
     FAULT_READ_FAILS,

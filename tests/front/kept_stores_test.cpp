@@ -67,7 +67,7 @@ TEST(kept_stores, a_store_the_file_system_refuses_fails_the_run_at_the_first_rec
         }
         const process_ending ending = run_to_end([&] {
             reset_console();
-            convert_area(mounted.mounted.path().c_str(), MODE_PUBLIC);
+            convert_area(system_file_layer, mounted.mounted.path().c_str(), MODE_PUBLIC);
         });
         EXPECT_EQ(ending.status, 2) << entry.name;
         EXPECT_EQ(ending.error_output, "msgveil: " + mounted.control_path() + ": record " +
@@ -102,7 +102,7 @@ TEST(kept_stores, a_run_on_a_file_system_that_takes_every_store_converts_the_fil
     }
     const process_ending ending = run_to_end([&] {
         reset_console();
-        convert_area(mounted.mounted.path().c_str(), MODE_PUBLIC);
+        convert_area(system_file_layer, mounted.mounted.path().c_str(), MODE_PUBLIC);
     });
     EXPECT_TRUE(ending.returned);
     EXPECT_EQ(ending.error_output, "");

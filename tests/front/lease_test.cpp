@@ -50,7 +50,7 @@ TEST(lease, a_stop_signal_ends_the_wait_for_a_lease_that_is_never_given_up)
             kill(waiting, SIGTERM);
             _exit(0);
         }
-        convert_area(area.path().c_str(), MODE_PUBLIC);
+        convert_area(system_file_layer, area.path().c_str(), MODE_PUBLIC);
     });
     EXPECT_LT(std::time(nullptr) - start, 10) << "well within the lease-break time";
     EXPECT_EQ(ending.status, 128 + SIGTERM);

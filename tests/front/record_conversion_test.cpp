@@ -32,7 +32,7 @@ std::vector<std::int16_t> progress_of(const file_bytes& bytes)
     EXPECT_EQ(control_file_open(&file, area.control_path().c_str()), 0);
     progress_record progress;
     const conversion_report report =
-        convert_records(&file, PRIVACY_PUBLIC, note_progress, &progress);
+        convert_records(system_file_layer, &file, PRIVACY_PUBLIC, note_progress, &progress);
     control_file_close(&file);
     EXPECT_EQ(report.outcome, CONVERSION_DONE);
     return progress.numbers;
@@ -84,7 +84,7 @@ TEST(record_conversion, only_privacy_bytes_are_stored_so_changes_made_meanwhile_
     control_file file{};
     ASSERT_EQ(control_file_open(&file, path.c_str()), 0);
     const conversion_report report =
-        convert_records(&file, PRIVACY_PUBLIC, rewrite_next_records, &path);
+        convert_records(system_file_layer, &file, PRIVACY_PUBLIC, rewrite_next_records, &path);
     control_file_close(&file);
     EXPECT_EQ(report.outcome, CONVERSION_DONE);
     file_bytes expected = converted(bytes, PRIVACY_PUBLIC);
@@ -109,7 +109,7 @@ TEST(record_conversion, a_stop_signal_ends_the_run_between_two_records)
             return;
         }
         const conversion_report report =
-            convert_records(&file, PRIVACY_PUBLIC, stop_at_record_3, nullptr);
+            convert_records(system_file_layer, &file, PRIVACY_PUBLIC, stop_at_record_3, nullptr);
         control_file_close(&file);
         if (report.outcome == CONVERSION_STOPPED) {
             end_process(128 + report.stop_signal);
@@ -138,9 +138,9 @@ TEST(record_conversion, a_stop_signal_during_the_close_is_a_stop_after_the_last_
             return;
         }
         const conversion_report done = convert_records(
-            &file, PRIVACY_PUBLIC, [](void*, std::int16_t) {}, nullptr);
+            system_file_layer, &file, PRIVACY_PUBLIC, [](void*, std::int16_t) {}, nullptr);
         (void)std::raise(SIGTERM);
-        const conversion_report report = close_after_run(&file, done);
+        const conversion_report report = close_after_run(system_file_layer, &file, done);
         if (done.outcome == CONVERSION_DONE && report.outcome == CONVERSION_STOPPED &&
             report.record == 7) {
             end_process(128 + report.stop_signal);

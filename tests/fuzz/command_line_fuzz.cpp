@@ -185,7 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        leave_child(run_command_line(static_cast<int>(arguments.size()), argv.data()));
+        leave_child(
+            run_command_line(system_file_layer, static_cast<int>(arguments.size()), argv.data()));
     }
     ::close(pipe_ends[1]);
     std::string opened;

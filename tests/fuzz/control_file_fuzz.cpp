@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static control_file file;
     require(control_file_open(&file, path.c_str()) == 0);
     const conversion_report report =
-        convert_records(&file, stored_privacy(mode), no_progress, nullptr);
+        convert_records(system_file_layer, &file, stored_privacy(mode), no_progress, nullptr);
     require(control_file_close(&file) == 0);
     require(report.outcome == CONVERSION_DONE);
 
