@@ -122,8 +122,9 @@ bool map_window(control_file* file, std::int64_t offset)
         const bool was_writable = file->writable;
         const bool ready = ready_for_stores(file, start);
         // Opening for writing dropped the window, which mapped the
-        // descriptor opened for reading.
-        if (!was_writable && ready) {
+        // descriptor opened for reading; so it is mapped again, for reading
+        // at least, even when the lock that came next failed.
+        if (!was_writable && file->window == nullptr) {
             if (map_view(file, file->views, PROT_READ) == nullptr) {
                 file->mapping_failed = true;
                 return false;
