@@ -2,12 +2,15 @@
 // test, move back a record, write a record, close. The converter calls them
 // in the order of a one-record-at-a-time rewrite.
 //
-// Two ways to the file, chosen at the open by the file system's type:
+// Two ways to the file, chosen at the open by the file system's type (the
+// file's `way`):
 // - On a local disk or memory file system (ext4, xfs, btrfs, tmpfs and the
 //   like) records are read through a shared mapping of one bounded window at
 //   a time; in a window whose every page is forecast to take a store, pages
 //   are made ready for stores as the run reaches them and stored into;
-//   elsewhere the changed bytes go out with positioned writes.
+//   elsewhere the changed bytes go out with positioned writes. A mapping
+//   that fails or faults gives way to positioned calls for the rest of the
+//   run.
 // - On any other (FUSE, NFS, SMB/CIFS, 9p, virtiofs, a type not known) each
 //   record is read with positioned reads at its turn and its changed bytes
 //   written with positioned writes, and the file is synced (fdatasync) every
@@ -84,6 +87,45 @@ constexpr int CONTROL_FILE_SEVERAL_NAMES = -6;
 // stores; every record is still read and written at its own turn.
 using store_forecast = bool (*)(const ctl_record& record, const void* context);
 
+// How the layer reaches the file. The open chooses by the file system's
+// type; after it, the one change is the fall back to positioned calls
+// (window_fall_back, control_file_window.cpp), which lasts the run.
+enum control_file_way {
+    // Positioned reads and writes from the open on: on POSIX a file system
+    // whose stores this machine's page cache does not keep, synced every
+    // 2 MiB of records; on Windows every file (it maps nothing).
+    WAY_POSITIONED,
+    // Records read through the mapped window; stores through its writable
+    // view where that was made ready, else with positioned writes.
+    WAY_MAPPED,
+    // Positioned calls since a mapping failed or a page of it faulted, on a
+    // local file system: they give a failing file system its error code.
+    WAY_POSITIONED_AFTER_MAPPING,
+};
+
+// The mapped window, in the way WAY_MAPPED only: two views of the same
+// stretch of the file, side by side in one reserved stretch of memory.
+// Records are read through the view for reading; a window that takes stores
+// has a second, writable view, made ready for stores in one call before
+// anything touches it (a page read first through a writable view costs many
+// times more to make writable). A window is whole records: none straddles
+// two. Only control_file_window.cpp and its header change these fields.
+struct control_file_window {
+    unsigned char* views;  // null until the first window, then kept till the close
+    bool mapped;           // the views show the window at `start`
+    std::int64_t start;
+    // Stores go through the writable view only from ready_begin up to
+    // ready_end: pages forecast to take a store, made ready as the run
+    // reaches them, up to ready_plan (the end of the window's records when
+    // every page of it is forecast to take a store, else `start`: the window
+    // then has no writable view).
+    std::int64_t ready_begin;
+    std::int64_t ready_end;
+    std::int64_t ready_plan;
+    store_forecast forecast;  // null: no window takes stores
+    const void* forecast_context;
+};
+
 struct control_file {
     int descriptor;
     bool writable;     // the descriptor was opened for writing: at the first store
@@ -94,7 +136,7 @@ struct control_file {
     // Of the last failure: an errno value or a CONTROL_FILE_ code. The layer's
     // out-value, read by its caller after a call fails, as errno is.
     int error;
-    bool local;               // the page cache keeps stores; decided at the open, never changes
+    control_file_way way;
     std::int64_t position;    // where the next read or write begins
     std::int64_t known_size;  // the size when last looked at; only ever a hint
 
@@ -105,30 +147,7 @@ struct control_file {
     std::size_t read_length;
     std::array<unsigned char, CTL_RECORD_SIZE> as_read;
 
-    // The mapped window, local file systems only: two views of the same
-    // stretch of the file, side by side in one reserved stretch of memory
-    // (`views`, null until the first window). Records are read through a
-    // view for reading; a window that takes stores has a second, writable
-    // view, made ready for stores in one call before anything touches it (a
-    // page read first through a writable view costs many times more to make
-    // writable). `window` is null when no window is mapped, and always once
-    // `mapping_failed`, which stays set for the rest of the run (positioned
-    // calls from then on give a failing file system its error code). A
-    // window is whole records: none straddles two.
-    unsigned char* views;
-    const unsigned char* window;
-    std::int64_t window_start;
-    // Stores go through the writable view only from window_ready_begin up
-    // to window_ready_end: pages forecast to take a store, made ready as the
-    // run reaches them, up to window_ready_plan (the end of the window's
-    // records when every page of it is forecast to take a store, else
-    // window_start: the window then has no writable view).
-    std::int64_t window_ready_begin;
-    std::int64_t window_ready_end;
-    std::int64_t window_ready_plan;
-    bool mapping_failed;
-    store_forecast forecast;  // null: no window takes stores
-    const void* forecast_context;
+    control_file_window window;
 
     // Stores not yet known to be kept: the start of the first record stored
     // since the last sync that succeeded, or -1.

@@ -40,13 +40,6 @@ bool control_file_stopped_waiting(const control_file* file)
     return file->store_error == EINTR;
 }
 
-// A layer without windows to make ready keeps the forecast and never asks it.
-void control_file_forecast_stores(control_file* file, store_forecast forecast, const void* context)
-{
-    file->forecast = forecast;
-    file->forecast_context = context;
-}
-
 int control_file_at_end(control_file* file)
 {
     if (file->position < file->known_size) {

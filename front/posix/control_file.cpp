@@ -82,25 +82,25 @@ bool sync_stores(control_file* file)
     return true;
 }
 
-bool write_fully(int descriptor, const unsigned char* bytes, std::size_t length,
-                 std::int64_t offset)
+// 0, or the error.
+int write_fully(int descriptor, const unsigned char* bytes, std::size_t length, std::int64_t offset)
 {
     while (length > 0) {
         const ssize_t written = pwrite(descriptor, bytes, length, offset);
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;
-            }
-            return false;
+        if (written < 0) {
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
         }
         bytes += written;
         length -= static_cast<std::size_t>(written);
         offset += written;
     }
-    return true;
+    return 0;
 }
 
 // After a failure: a sync that succeeds says that every store before is
@@ -114,28 +114,16 @@ void settle(control_file* file)
     file->error = failure;
 }
 
-// Stores each run of changed bytes with one positioned write, never past the
-// end of the file as it is just before the write.
+// Stores the changed bytes with positioned writes, once the file is ready
+// for stores.
 bool positioned_store(control_file* file, const unsigned char* after, const changed_bytes& changes)
 {
-    if (!ready_for_stores(file, file->read_start)) {
-        return false;
-    }
-    refresh_size(file);
-    if (file->unkept_from < 0) {
-        file->unkept_from = file->read_start;
-    }
-    const bool stored = changed_bytes_walk::for_each_changed_run(
-        changes, [&](std::size_t first, std::size_t length) {
-            const std::int64_t offset = file->read_start + static_cast<std::int64_t>(first);
-            const auto in_file = static_cast<std::size_t>(std::clamp<std::int64_t>(
-                file->known_size - offset, 0, static_cast<std::int64_t>(length)));
-            return in_file == 0 || write_fully(file->descriptor, after + first, in_file, offset);
-        });
-    if (!stored) {
-        file->error = errno;
-    }
-    return stored;
+    return ready_for_stores(file, file->read_start) &&
+           store_changed_runs(
+               file, after, changes,
+               [&](std::int64_t offset, const unsigned char* bytes, std::size_t length) {
+                   return write_fully(file->descriptor, bytes, length, offset);
+               });
 }
 
 // ---- Opening ---------------------------------------------------------------
@@ -235,9 +223,8 @@ int control_file_open(control_file* file, const char* path)
         }
     }
     file->size_limit = file_size_limit();
-    file->local = page_cache_keeps_stores(descriptor);
-    file->mapping_failed = !file->local;
-    if (file->local) {
+    file->way = page_cache_keeps_stores(descriptor) ? WAY_MAPPED : WAY_POSITIONED;
+    if (file->way == WAY_MAPPED) {
         mapping_guard_install();
     }
     return 0;
@@ -265,7 +252,8 @@ long control_file_read(control_file* file, ctl_record* record)
     long got = RECORD_SIZE;
     // A piece shorter than a record is read with a positioned call, which
     // finds it whole if it was completed meanwhile.
-    if (file->position + RECORD_SIZE > file->known_size || !window_read(file)) {
+    if (file->position + RECORD_SIZE > file->known_size || file->way != WAY_MAPPED ||
+        !window_read(file)) {
         got = positioned_read(file);
         if (got < 0) {
             control_file_settle(file);
@@ -299,10 +287,12 @@ long control_file_write(control_file* file, const ctl_record* record)
             control_file_settle(file);
             return -1;
         }
-        if (!file->local && file->unkept_from >= 0 &&
+        if (file->way == WAY_POSITIONED && file->unkept_from >= 0 &&
             file->read_start - file->unkept_from >= SYNC_SPAN && !sync_stores(file)) {
             return -1;
         }
+        // Through the window where its pages were made ready; else, or after
+        // a fault there, with positioned writes.
         if (!window_store(file, after, changes) && !positioned_store(file, after, changes)) {
             control_file_settle(file);
             return -1;
@@ -319,7 +309,8 @@ int control_file_close(control_file* file)
         return 0;
     }
     window_release(file);
-    if (file->local) {
+    // Installed at the open for a file to be mapped, whatever became of it.
+    if (file->way != WAY_POSITIONED) {
         mapping_guard_remove();
     }
     int result = sync_stores(file) ? 0 : file->error;

@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "console/windows/windows_error.h"
 #include "console/windows/windows_text.h"
@@ -145,29 +144,6 @@ int open_regular_path(const std::wstring& path, HANDLE* opened)
     return 0;
 }
 
-// Writes to a local disk are with the system when WriteFile returns, as on
-// POSIX; on a network share they may still wait in this machine's redirector.
-bool on_network_share(HANDLE handle)
-{
-    std::wstring path(std::size_t{32} * 1024, L'\0');  // the longest path Windows has
-    const DWORD length = GetFinalPathNameByHandleW(
-        handle, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
-    if (length == 0 || length >= path.size()) {
-        return false;
-    }
-    const std::wstring_view final_path(path.data(), length);
-    constexpr std::wstring_view unc_prefix = L"\\\\?\\UNC\\";
-    constexpr std::wstring_view drive_prefix = L"\\\\?\\";
-    if (final_path.starts_with(unc_prefix)) {
-        return true;
-    }
-    if (!final_path.starts_with(drive_prefix) || final_path.size() < drive_prefix.size() + 3) {
-        return false;
-    }
-    const std::wstring root(final_path.substr(drive_prefix.size(), 3));  // "X:\\"
-    return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
-}
-
 // Whether two handles are of one file: the same volume, the same index.
 bool same_file(HANDLE one, HANDLE other)
 {
@@ -229,7 +205,7 @@ int control_file_open(control_file* file, const char* path)
         file->error = error;
         return error;
     }
-    file->local = !on_network_share(handle);
+    file->way = WAY_POSITIONED;
     if (const std::size_t length = std::strlen(path); length < file->path.size()) {
         std::memcpy(file->path.data(), path, length + 1);
     }
@@ -241,6 +217,10 @@ int control_file_open_waiting(control_file* file, const char* path, int (*)())
 {
     return control_file_open(file, path);
 }
+
+// Nothing is mapped, so no page is made ready for stores and no forecast is
+// asked for.
+void control_file_forecast_stores(control_file*, store_forecast, const void*) {}
 
 long control_file_read(control_file* file, ctl_record* record)
 {
