@@ -23,7 +23,7 @@
 
 #include "console/windows/windows_error.h"
 #include "console/windows/windows_text.h"
-#include "front/byte_lanes.h"
+#include "front/changed_bytes.h"
 #include "front/control_file.h"
 #include "front/control_file_steps.h"
 
@@ -68,43 +68,16 @@ OVERLAPPED at_offset(std::int64_t offset)
     return place;
 }
 
-// Each run of changed bytes goes in one positioned write, never past the end
-// of the file as it now is.
-bool store_changes(control_file* file, const unsigned char* after)
+// One positioned write: 0, or the error.
+int write_at(const control_file* file, std::int64_t offset, const unsigned char* bytes,
+             std::size_t length)
 {
-    const unsigned char* before = file->as_read.data();
-    refresh_size(file);
-    std::size_t first = 0;
-    while (first < CTL_RECORD_SIZE) {
-        if (before[first] == after[first]) {
-            ++first;
-            continue;
-        }
-        std::size_t end = first + 1;
-        while (end < CTL_RECORD_SIZE && before[end] != after[end]) {
-            ++end;
-        }
-        const std::int64_t offset = file->read_start + static_cast<std::int64_t>(first);
-        const auto length = static_cast<DWORD>(std::clamp<std::int64_t>(
-            file->known_size - offset, 0, static_cast<std::int64_t>(end - first)));
-        if (length > 0) {
-            if (file->unkept_from < 0) {
-                file->unkept_from = file->read_start;
-            }
-            OVERLAPPED place = at_offset(offset);
-            DWORD written = 0;
-            if (WriteFile(handle_of(file), after + first, length, &written, &place) == 0) {
-                file->error = error_of(GetLastError());
-                return false;
-            }
-            if (written != length) {
-                file->error = EIO;
-                return false;
-            }
-        }
-        first = end;
+    OVERLAPPED place = at_offset(offset);
+    DWORD written = 0;
+    if (WriteFile(handle_of(file), bytes, static_cast<DWORD>(length), &written, &place) == 0) {
+        return error_of(GetLastError());
     }
-    return true;
+    return written == length ? 0 : EIO;
 }
 
 // ---- Opening and closing ----------------------------------------------------
@@ -250,7 +223,13 @@ long control_file_write(control_file* file, const ctl_record* record)
     if (!write_goes_back_to_record_read(file)) {
         return -1;
     }
-    if (lanes_differ(file->as_read.data(), after, CTL_RECORD_SIZE) && !store_changes(file, after)) {
+    const changed_bytes changes = find_changed_bytes(file->as_read.data(), after);
+    if (any_changed(changes) &&
+        !store_changed_runs(
+            file, after, changes,
+            [&](std::int64_t offset, const unsigned char* bytes, std::size_t length) {
+                return write_at(file, offset, bytes, length);
+            })) {
         return -1;
     }
     file->read_length = 0;
