@@ -45,6 +45,7 @@ inline std::uint32_t screen_cell(const screen_view& screen, int x, int y)
 // the program writes (the frame keeper's) draws what it records, and the
 // next frame mends what changed meanwhile. Cells the program never wrote
 // are left as the outside world showed them.
+namespace frame_cells {
 template <typename run_handler>
 void for_each_changed_run(shown_cells& shown, const screen_view& screen, int columns, int rows,
                           run_handler&& on_run)
@@ -81,5 +82,6 @@ void for_each_changed_run(shown_cells& shown, const screen_view& screen, int col
         }
     }
 }
+}  // namespace frame_cells
 
 }  // namespace textwin

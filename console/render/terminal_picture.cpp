@@ -107,7 +107,7 @@ void compose_frame(terminal_picture& picture, const screen_view& screen, std::st
         drawing = true;
         push_into_scrollback(picture, out);
     }
-    for_each_changed_run(
+    frame_cells::for_each_changed_run(
         picture.shown, screen, picture.columns, picture.rows, [&](int y, int first, int last) {
             if (!drawing) {
                 start_drawing(picture, out);

@@ -291,8 +291,9 @@ private:
         if (!pushed_away_ && every_cell_written(screen)) {
             push_into_scrollback();
         }
-        for_each_changed_run(shown_, screen, columns(), rows(),
-                             [&](int y, int first, int last) { write_run(y, first, last); });
+        frame_cells::for_each_changed_run(
+            shown_, screen, columns(), rows(),
+            [&](int y, int first, int last) { write_run(y, first, last); });
         place_cursor(screen);
     }
 

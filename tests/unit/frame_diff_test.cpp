@@ -28,9 +28,10 @@ protected:
     {
         const screen_view screen{cells_, width_, height_, written_, 1, 1, true};
         std::vector<run> found;
-        for_each_changed_run(shown_, screen, columns, rows, [&](int y, int first, int last) {
-            found.push_back({y, first, last});
-        });
+        frame_cells::for_each_changed_run(shown_, screen, columns, rows,
+                                          [&](int y, int first, int last) {
+                                              found.push_back({y, first, last});
+                                          });
         return found;
     }
 
