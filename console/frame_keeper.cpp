@@ -94,16 +94,16 @@ void frame_keeper::ask()
     }
     asked_.store(true, std::memory_order_release);
     if (!running_ && !unavailable_) {
+        // Set before the thread starts, which then reads it; a kernel
+        // without the fence (or a filter that refuses it) leaves the
+        // program's marks fenced.
+        keeper_fences_.store(register_keeper_fence(), std::memory_order_relaxed);
 #ifndef _WIN32
         // The thread takes no signal: the program's handlers, and the waits
         // that a signal cuts short, stay on the program's own thread.
         sigset_t all{};
         sigset_t before{};
         sigfillset(&all);
-        // Set before the thread starts, which then reads it; a kernel
-        // without the fence (or a filter that refuses it) leaves the
-        // program's marks fenced.
-        keeper_fences_.store(register_keeper_fence(), std::memory_order_relaxed);
         (void)::pthread_sigmask(SIG_BLOCK, &all, &before);
 #endif
         // Without a thread (no memory for its stack, no more threads for
