@@ -1,8 +1,49 @@
-// The keyboard calls that build on getch on every system: getche and cgets.
+// The keyboard calls of the DOS console on every system: getch, kbhit and
+// ungetch over the system's keyboard (platform.h), and getche and cgets,
+// which build on getch.
 #include <array>
 #include <cstdio>
 
+#include "console/pending_keys.h"
+#include "console/platform.h"
 #include <textwin/console.h>
+#include <textwin/console_control.h>
+
+namespace textwin {
+
+namespace {
+
+// Codes in hand, taken before the keyboard is read again.
+pending_keys keys_in_hand;
+
+}  // namespace
+
+}  // namespace textwin
+
+using namespace textwin;
+
+int getch()
+{
+    if (has_pending_code(keys_in_hand)) {
+        return take_pending_code(keys_in_hand);
+    }
+    // What the program drew is on the screen before it waits.
+    console_flush();
+    if (!wait_for_key(keys_in_hand) || !has_pending_code(keys_in_hand)) {
+        return EOF;
+    }
+    return take_pending_code(keys_in_hand);
+}
+
+int kbhit()
+{
+    return has_pending_code(keys_in_hand) || key_waiting(keys_in_hand) ? 1 : 0;
+}
+
+int ungetch(int code)
+{
+    return push_back_code(keys_in_hand, code);
+}
 
 int getche()
 {

@@ -1,7 +1,8 @@
 // What the console needs from the operating system, on every system: standard
-// output and error, the character set, the clock and the waits. The POSIX
-// forms are in posix_terminal.cpp and posix_clock.cpp, the Windows ones in
-// windows_platform.cpp; what a POSIX terminal needs besides is in
+// output and error, the character set, the clock and the waits, and the
+// keyboard. The POSIX forms are in posix_terminal.cpp, posix_clock.cpp and
+// keyboard_input.cpp, the Windows ones in windows_platform.cpp and
+// windows_keyboard.cpp; what a POSIX terminal needs besides is in
 // terminal_platform.h.
 #pragma once
 
@@ -9,6 +10,8 @@
 #include <string_view>
 
 namespace textwin {
+
+struct pending_keys;
 
 // Whether standard output is a terminal the console can draw on: a terminal
 // whose TERM is not `dumb` (an editor's shell buffer, which shows escape
@@ -35,5 +38,12 @@ std::int64_t coarse_milliseconds();
 // after each signal that interrupts it; returns at once, or early, when the
 // program takes the stop signals itself and one has been noted.
 void wait_milliseconds(unsigned milliseconds, void (*on_wake)());
+
+// Waits for the next key and puts its codes in `keys`; false at the end of
+// the input, or once a stop that the program takes itself has been noted.
+bool wait_for_key(pending_keys& keys);
+// Whether a key waits, without waiting; a key read on the way is put in
+// `keys`.
+bool key_waiting(pending_keys& keys);
 
 }  // namespace textwin

@@ -1,7 +1,7 @@
-// The DOS console's keyboard on a POSIX system: getch, kbhit and ungetch (getche
-// and cgets, which build on them, are in keyboard_calls.cpp). On a terminal
-// the bytes of a key are read in raw mode while the program waits, and
-// decoded; from any other standard input every byte is a key.
+// The DOS console's keyboard on a POSIX system: the keys that getch and kbhit
+// (keyboard_calls.cpp) read. On a terminal the bytes of a key are read in
+// raw mode while the program waits, and decoded; from any other standard
+// input every byte is a key.
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -14,6 +14,8 @@
 #include <span>
 
 #include "console/key_decoder.h"
+#include "console/pending_keys.h"
+#include "console/platform.h"
 #include "console/posix/terminal_platform.h"
 #include "console/posix/typed_keys.h"
 #include <textwin/console.h>
@@ -36,11 +38,6 @@ struct keyboard_state {
     std::array<unsigned char, input_room> input{};
     std::array<bool, input_room> begins_read{};
     std::size_t input_length = 0;
-    // Codes decoded but not yet delivered (an extended key's scan code).
-    std::array<unsigned char, 2> codes{};
-    int codes_length = 0;
-    int codes_taken = 0;
-    int pushed_back = EOF;
 };
 
 keyboard_state keyboard;
@@ -107,16 +104,6 @@ void drop_input(std::size_t count)
     keyboard.input_length -= count;
 }
 
-bool has_codes()
-{
-    return keyboard.codes_taken < keyboard.codes_length;
-}
-
-int take_code()
-{
-    return keyboard.codes[static_cast<std::size_t>(keyboard.codes_taken++)];
-}
-
 // Reads what standard input has into the byte buffer; false at its end.
 bool read_more()
 {
@@ -162,10 +149,10 @@ const key_source& terminal_key_source()
     return source;
 }
 
-// Moves the first key of the byte buffer to the codes. True when a key is
-// there; false when the bytes so far may be the start of one (or there are
-// none).
-bool decode_buffered(bool complete)
+// Moves the first key of the byte buffer to the codes in hand. True when a
+// key is there; false when the bytes so far may be the start of one (or
+// there are none).
+bool decode_buffered(pending_keys& keys, bool complete)
 {
     while (keyboard.input_length > 0) {
         const std::size_t length = first_key_bytes();
@@ -186,32 +173,31 @@ bool decode_buffered(bool complete)
         }
         drop_input(static_cast<std::size_t>(key.consumed));
         if (key.count > 0) {
-            keyboard.codes = key.codes;
-            keyboard.codes_length = key.count;
-            keyboard.codes_taken = 0;
+            hold_key(keys, key);
             return true;
         }
     }
     return false;
 }
 
-// Waits for the next key and moves it to the codes; false at the end of
-// the input, or when a stop signal that the program takes itself was noted.
-bool wait_for_key(key_mode& mode)
+// Waits for the next key and moves it to the codes in hand; false at the
+// end of the input, or when a stop signal that the program takes itself was
+// noted.
+bool wait_in_key_mode(key_mode& mode, pending_keys& keys)
 {
     bool complete = false;
     bool ended = false;
     for (;;) {
-        if (decode_buffered(complete)) {
-            const int signal = mode.raise_signal_of(keyboard.codes[0]);
+        if (decode_buffered(keys, complete)) {
+            const int signal = mode.raise_signal_of(keys.codes[0]);
             if (signal == SIGTSTP) {
                 // Continued: the wait goes on.
-                keyboard.codes_length = 0;
+                drop_held_key(keys);
                 complete = false;
                 continue;
             }
             if (signal != 0 && console_stop_signal() != 0) {
-                keyboard.codes_length = 0;
+                drop_held_key(keys);
                 return false;
             }
             return true;
@@ -272,34 +258,14 @@ void wait_taking_keys(unsigned milliseconds, void (*on_wake)())
     }
 }
 
-}  // namespace textwin
-
-using namespace textwin;
-
-int getch()
+bool wait_for_key(pending_keys& keys)
 {
-    if (keyboard.pushed_back != EOF) {
-        const int code = keyboard.pushed_back;
-        keyboard.pushed_back = EOF;
-        return code;
-    }
-    if (has_codes()) {
-        return take_code();
-    }
-    // What the program drew is on the screen before it waits.
-    console_flush();
     key_mode mode;
-    if (!wait_for_key(mode) || !has_codes()) {
-        return EOF;
-    }
-    return take_code();
+    return wait_in_key_mode(mode, keys);
 }
 
-int kbhit()
+bool key_waiting(pending_keys& keys)
 {
-    if (keyboard.pushed_back != EOF || has_codes()) {
-        return 1;
-    }
     if (keyboard.input_length < keyboard.input.size()) {
         const key_mode mode;
         if (wait_for_input(0) == 1) {
@@ -307,17 +273,12 @@ int kbhit()
         }
     }
     // A sequence still coming is a key too: at least its Escape.
-    return decode_buffered(false) || keyboard.input_length > 0 ? 1 : 0;
+    return decode_buffered(keys, false) || keyboard.input_length > 0;
 }
 
-int ungetch(int code)
-{
-    if (code == EOF || keyboard.pushed_back != EOF) {
-        return EOF;
-    }
-    keyboard.pushed_back = code & 0xFF;
-    return keyboard.pushed_back;
-}
+}  // namespace textwin
+
+using namespace textwin;
 
 void console_ctrl_c_as_key(int as_key)
 {
