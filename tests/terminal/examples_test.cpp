@@ -17,12 +17,6 @@ void start_example(tmux_session& session, const std::string& name, const std::st
                               arguments + " 2>stderr\n" + keep_status("status") + report_and_stay));
 }
 
-bool pane_comes_to_hold(const tmux_session& session, const std::string& text)
-{
-    return eventually([&] { return pane_text(session, 80, 25).find(text) != std::string::npos; },
-                      20);
-}
-
 void expect_ended_with(const tmux_session& session, const std::string& status)
 {
     ASSERT_TRUE(session.wait_for_mark("done"));

@@ -109,6 +109,15 @@ inline bool row_comes_to_show(const tmux_session& session, int row, const std::s
     return eventually([&] { return pane_row(session, row) == text; }, 20);
 }
 
+// Whether an 80 x 25 pane comes to hold `text` anywhere within a generous
+// wait (longer for a program that is slow to start, such as one under wine).
+inline bool pane_comes_to_hold(const tmux_session& session, const std::string& text,
+                               double seconds = 20)
+{
+    return eventually([&] { return pane_text(session, 80, 25).find(text) != std::string::npos; },
+                      seconds);
+}
+
 // Runs a scene to its end in a UTF-8 locale, keeping every byte it sends to
 // the terminal; empty when it did not end, or not with status 0.
 inline std::string run_keeping_output(tmux_session& session, const std::string& scene)

@@ -7,13 +7,25 @@
 
 #include "pane_checks.h"
 
-TEST(terminal_throttle, one_row_written_often_sends_little_and_ends_right)
+namespace {
+
+// Runs the scene, which writes its count far more often than a terminal
+// shows it: a few frames' worth of bytes reach the terminal, with the count
+// among them, and the pane ends as the program's last screen.
+void expect_few_frames_and_the_last_screen(tmux_session& session, const std::string& scene)
 {
-    tmux_session session(80, 25);
-    const std::string sent = run_keeping_output(session, "throttle");
+    const std::string sent = run_keeping_output(session, scene);
     EXPECT_NE(sent.find("Converting message "), std::string::npos);
     EXPECT_LT(sent.size(), 64U * 1024U);
     expect_pane_shows(session, read_recorded_screen(session.read_file("screen")), 80, 25, true);
+}
+
+}  // namespace
+
+TEST(terminal_throttle, one_row_written_often_sends_little_and_ends_right)
+{
+    tmux_session session(80, 25);
+    expect_few_frames_and_the_last_screen(session, "throttle");
 }
 
 // A program that writes its count only when the console wants a frame: a few
@@ -22,10 +34,7 @@ TEST(terminal_throttle, one_row_written_often_sends_little_and_ends_right)
 TEST(terminal_throttle, a_count_written_only_when_a_frame_is_wanted_ends_right)
 {
     tmux_session session(80, 25);
-    const std::string sent = run_keeping_output(session, "count_when_wanted");
-    EXPECT_NE(sent.find("Converting message "), std::string::npos);
-    EXPECT_LT(sent.size(), 64U * 1024U);
-    expect_pane_shows(session, read_recorded_screen(session.read_file("screen")), 80, 25, true);
+    expect_few_frames_and_the_last_screen(session, "count_when_wanted");
     const std::string counts = session.read_file("wanted");
     char* end = nullptr;
     const long wanted = std::strtol(counts.c_str(), &end, 10);

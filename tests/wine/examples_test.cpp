@@ -28,11 +28,8 @@ void start_example(tmux_session& session, const std::string& name, const std::st
         " 2>stderr\n" + keep_status("status") + mark("done") + "exec sleep 600\n"));
 }
 
-bool pane_comes_to_hold(const tmux_session& session, const std::string& text)
-{
-    return eventually([&] { return pane_text(session, 80, 25).find(text) != std::string::npos; },
-                      60);
-}
+// Wine takes its time to start a program.
+constexpr double wine_wait_seconds = 60;
 
 void expect_ended_with(const tmux_session& session, const std::string& status)
 {
@@ -48,7 +45,8 @@ TEST(wine_examples, progress_shows_its_steps_and_then_the_end)
     SKIP_WITHOUT_WINDOWS_PROGRAM();
     tmux_session session(80, 25);
     start_example(session, "progress", "40");
-    ASSERT_TRUE(pane_comes_to_hold(session, "Working")) << pane_text(session, 80, 25);
+    ASSERT_TRUE(pane_comes_to_hold(session, "Working", wine_wait_seconds))
+        << pane_text(session, 80, 25);
     expect_ended_with(session, "0");
     EXPECT_NE(pane_text(session, 80, 25).find("Done: 40 steps."), std::string::npos)
         << pane_text(session, 80, 25);
@@ -67,9 +65,11 @@ TEST(wine_examples, message_box_waits_for_a_key_and_tells_it)
     for (const auto& entry : cases) {
         tmux_session session(80, 25);
         start_example(session, "message_box", shell_quoted("Saved as is"));
-        ASSERT_TRUE(pane_comes_to_hold(session, "Press any key")) << pane_text(session, 80, 25);
+        ASSERT_TRUE(pane_comes_to_hold(session, "Press any key", wine_wait_seconds))
+            << pane_text(session, 80, 25);
         session.type_keys(entry.key);
-        EXPECT_TRUE(pane_comes_to_hold(session, entry.told)) << pane_text(session, 80, 25);
+        EXPECT_TRUE(pane_comes_to_hold(session, entry.told, wine_wait_seconds))
+            << pane_text(session, 80, 25);
         expect_ended_with(session, "0");
     }
 }
@@ -91,11 +91,13 @@ TEST(wine_examples, menu_moves_with_the_arrow_keys_and_chooses_with_enter)
     for (const menu_case& c : cases) {
         tmux_session session(80, 25);
         start_example(session, "menu", "");
-        ASSERT_TRUE(pane_comes_to_hold(session, "Make public")) << pane_text(session, 80, 25);
+        ASSERT_TRUE(pane_comes_to_hold(session, "Make public", wine_wait_seconds))
+            << pane_text(session, 80, 25);
         for (const std::string& key : c.keys) {
             session.type_keys(key);
         }
-        EXPECT_TRUE(pane_comes_to_hold(session, c.shown)) << pane_text(session, 80, 25);
+        EXPECT_TRUE(pane_comes_to_hold(session, c.shown, wine_wait_seconds))
+            << pane_text(session, 80, 25);
         expect_ended_with(session, c.status);
     }
 }
@@ -107,7 +109,8 @@ TEST(wine_examples, ctrl_c_at_a_waiting_getch_ends_the_program_with_status_130)
     SKIP_WITHOUT_WINDOWS_PROGRAM();
     tmux_session session(80, 25);
     start_example(session, "message_box", shell_quoted("Saved as is"));
-    ASSERT_TRUE(pane_comes_to_hold(session, "Press any key")) << pane_text(session, 80, 25);
+    ASSERT_TRUE(pane_comes_to_hold(session, "Press any key", wine_wait_seconds))
+        << pane_text(session, 80, 25);
     session.type_keys("C-c");
     expect_ended_with(session, "130");
     EXPECT_EQ(session.query("#{cursor_flag}"), "1");
