@@ -21,15 +21,6 @@ void note_several_names(const std::string& names)
     several_names_text = "Several names match without regard to case: " + names;
 }
 
-bool write_goes_back_to_record_read(control_file* file)
-{
-    if (file->read_length != CTL_RECORD_SIZE || file->position != file->read_start) {
-        file->error = EINVAL;
-        return false;
-    }
-    return true;
-}
-
 long control_file_first_unkept_record(const control_file* file)
 {
     return file->unkept_from < 0 ? -1 : static_cast<long>(file->unkept_from / RECORD_SIZE);

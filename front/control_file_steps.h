@@ -1,9 +1,11 @@
 // What the POSIX and the Windows file layers share: the steps of
-// control_file.h that need no system call of their own, and the check every
-// write makes first. Used by the file layers only.
+// control_file.h that need no system call of their own, the check every
+// write makes first and the rule every store keeps. Used by the file layers
+// only.
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,8 +18,16 @@
 void refresh_size(control_file* file);
 
 // Whether the position is where the whole record read last began, the one
-// place a write may land; EINVAL in file->error when not.
-bool write_goes_back_to_record_read(control_file* file);
+// place a write may land; EINVAL in file->error when not. Inline, beside the
+// store it guards.
+inline bool write_goes_back_to_record_read(control_file* file)
+{
+    if (file->read_length != CTL_RECORD_SIZE || file->position != file->read_start) {
+        file->error = EINVAL;
+        return false;
+    }
+    return true;
+}
 
 // How every store of both layers is made: only the bytes of the record read
 // last that differ from what was read are written, so that another
