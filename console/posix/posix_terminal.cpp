@@ -22,6 +22,7 @@
 #include <initializer_list>
 
 #include "console/frame_keeper.h"
+#include "console/output_error.h"
 #include "console/posix/terminal_platform.h"
 #include <textwin/console_control.h>
 
@@ -36,7 +37,6 @@ constexpr int settings_descriptor = STDOUT_FILENO;
 volatile std::sig_atomic_t output = STDOUT_FILENO;
 
 volatile std::sig_atomic_t output_gone = 0;
-volatile std::sig_atomic_t first_output_error = 0;
 volatile std::sig_atomic_t settings_borrowed = 0;
 // A forked child borrows nothing: the terminal's settings are its parent's.
 volatile std::sig_atomic_t in_forked_child = 0;
@@ -143,8 +143,8 @@ bool write_output(const char* bytes, std::size_t length, wait_rule rule)
         return true;
     }
     // Running out of time is the stop's doing, no fault of the output.
-    if (error != EAGAIN && first_output_error == 0) {
-        first_output_error = error;
+    if (error != EAGAIN) {
+        note_output_error(error);
     }
     if (output_has_gone(error)) {
         output_gone = 1;
@@ -380,17 +380,6 @@ bool write_to_output(std::string_view bytes)
     }
     return write_output(bytes.data(), bytes.size(), WAIT_UNTIL_STOPPED);
 }
-
-}  // namespace textwin
-
-using namespace textwin;
-
-int console_output_error()
-{
-    return first_output_error;
-}
-
-namespace textwin {
 
 bool standard_error_is_terminal()
 {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "console/output_error.h"
 #include "console/platform.h"
 #include "console/windows/windows_console.h"
 #include "console/windows/windows_error.h"
@@ -22,7 +23,6 @@ HANDLE output()
 }
 
 bool output_gone = false;
-int first_output_error = 0;
 
 bool is_console(HANDLE handle)
 {
@@ -80,22 +80,11 @@ bool write_to_output(std::string_view bytes)
     DWORD error = 0;
     if (!write_all(handle, text, &error)) {
         // A closed pipe or a full disk: nothing more.
-        first_output_error = windows_error(error);
+        note_output_error(windows_error(error));
         output_gone = true;
     }
     return !output_gone;
 }
-
-}  // namespace textwin
-
-using namespace textwin;
-
-int console_output_error()
-{
-    return first_output_error;
-}
-
-namespace textwin {
 
 bool standard_error_is_terminal()
 {
