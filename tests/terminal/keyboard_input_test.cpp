@@ -12,12 +12,23 @@
 #include "key_sequences.h"
 #include "pane_checks.h"
 
+namespace {
+
+// Starts the key reader in a UTF-8 locale, after the shell's lines given,
+// and waits until it asks for keys.
+void start_read_keys(tmux_session& session, const std::string& shell_lines = "")
+{
+    ASSERT_TRUE(session.start(shell_lines + "LC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
+                              " 2>stderr\n" + keep_status("status") + report_and_stay));
+    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+}
+
+}  // namespace
+
 TEST(keyboard_input, typed_keys_arrive_as_dos_codes_and_are_not_echoed)
 {
     tmux_session session(80, 25);
-    ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
-                              " 2>stderr\n" + keep_status("status") + report_and_stay));
-    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+    ASSERT_NO_FATAL_FAILURE(start_read_keys(session));
     struct typed {
         std::vector<std::string> keys;
         std::string codes;  // what row 2 gains
@@ -64,9 +75,7 @@ TEST(keyboard_input, typed_keys_arrive_as_dos_codes_and_are_not_echoed)
 TEST(keyboard_input, every_terminal_sequence_arrives_as_its_dos_codes)
 {
     tmux_session session(80, 25);
-    ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
-                              " 2>stderr\n" + keep_status("status") + report_and_stay));
-    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+    ASSERT_NO_FATAL_FAILURE(start_read_keys(session));
     std::vector<key_case> cases = terminal_key_cases();
     cases.insert(cases.end(), typed_character_cases().begin(), typed_character_cases().end());
     for (const key_case& c : cases) {
@@ -102,9 +111,7 @@ TEST(keyboard_input, ctrl_c_while_waiting_ends_the_program_by_the_signal)
 {
     tmux_session session(80, 25);
     // The terminal sends SIGINT to the pane's shell too; its trap keeps it.
-    ASSERT_TRUE(session.start("trap : INT\nLC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
-                              " 2>stderr\n" + keep_status("status") + report_and_stay));
-    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+    ASSERT_NO_FATAL_FAILURE(start_read_keys(session, "trap : INT\n"));
     session.type_keys("C-c");
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "130\n");
@@ -116,13 +123,11 @@ TEST(keyboard_input, ctrl_c_while_waiting_ends_the_program_by_the_signal)
 TEST(keyboard_input, a_wait_stopped_and_continued_still_reads_single_keys)
 {
     tmux_session session(80, 25);
-    ASSERT_TRUE(session.start("LC_ALL=C.UTF-8 " + shell_quoted(read_keys_program()) +
-                              " 2>stderr\n" + keep_status("status") + report_and_stay));
-    ASSERT_TRUE(row_comes_to_show(session, 1, "press keys"));
+    ASSERT_NO_FATAL_FAILURE(start_read_keys(session));
     ASSERT_TRUE(session.wait_for_file("ready"));
     const pid_t program = std::stoi(session.read_file("ready"));
-    ASSERT_EQ(::kill(program, SIGSTOP), 0);
-    ASSERT_EQ(::kill(program, SIGCONT), 0);
+    ASSERT_TRUE(signal_program(program, SIGSTOP));
+    ASSERT_TRUE(signal_program(program, SIGCONT));
     session.type_keys("a");
     EXPECT_TRUE(row_comes_to_show(session, 2, "97")) << pane_row(session, 2);
     session.type_keys("q");
