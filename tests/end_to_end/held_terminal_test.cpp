@@ -32,7 +32,7 @@ TEST(held_terminal, a_stop_signal_ends_the_run_while_the_terminal_takes_nothing)
             return !eventually([&] { return run.output().size() != sent; }, 0.3);
         },
         10));
-    ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+    ASSERT_TRUE(signal_program(run.pid(), SIGTERM));
     // Within a second, and well before anyone lets the output go again.
     const std::optional<int> status = run.wait_for_end(10);
     ASSERT_TRUE(status.has_value()) << "the run waits for the terminal";

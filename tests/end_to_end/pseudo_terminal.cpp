@@ -60,7 +60,7 @@ pseudo_terminal_run::~pseudo_terminal_run()
         let_output_flow();
     }
     if (child_ > 0 && !ended_) {
-        (void)::kill(child_, SIGKILL);
+        (void)signal_program(child_, SIGKILL);
         (void)::waitpid(child_, nullptr, 0);
     }
     if (terminal_ >= 0) {

@@ -546,7 +546,7 @@ TEST(terminal_run, the_progress_line_shows_message_numbers_from_0_to_65535)
         ASSERT_TRUE(start_msgveil(session, "/PUBLIC " + shell_quoted(area.path())));
         ASSERT_TRUE(converting(session));
         const int program = program_of(session);
-        for (; samples < 12 && program > 0 && ::kill(program, SIGSTOP) == 0; ++samples) {
+        for (; samples < 12 && signal_program(program, SIGSTOP); ++samples) {
             // Stopped, the program sends nothing more: the pane settles.
             std::string last;
             (void)eventually(
@@ -560,7 +560,7 @@ TEST(terminal_run, the_progress_line_shows_message_numbers_from_0_to_65535)
             // Stopped after its control file's close, the run may be taking
             // its window away or drawing the banner: its conversion is over.
             const bool over = !holds_open(program, area.control_path());
-            (void)::kill(program, SIGCONT);
+            (void)signal_program(program, SIGCONT);
             if (over) {
                 break;
             }

@@ -16,7 +16,7 @@ TEST(frame_keeper, draws_nothing_while_a_handler_of_the_program_has_the_terminal
                                              report_and_stay));
     ASSERT_TRUE(session.wait_for_file("ready"));
     const int process = std::stoi(session.read_file("ready"));
-    ASSERT_EQ(::kill(process, SIGUSR1), 0);
+    ASSERT_TRUE(signal_program(process, SIGUSR1));
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), "0\n");
     EXPECT_EQ(session.read_file("stderr"), "");

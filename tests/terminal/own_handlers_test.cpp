@@ -21,7 +21,7 @@ void start_and_signal(tmux_session& session, const std::string& mode)
     ASSERT_TRUE(session.wait_for_file("ready"));
     ASSERT_TRUE(
         eventually([&] { return pane_text(session, 80, 25).find("waiting for SIGINT") == 0; }, 20));
-    ASSERT_EQ(::kill(std::stoi(session.read_file("ready")), SIGINT), 0);
+    ASSERT_TRUE(signal_program(std::stoi(session.read_file("ready")), SIGINT));
     ASSERT_TRUE(session.wait_for_mark("done"));
 }
 

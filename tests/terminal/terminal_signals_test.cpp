@@ -122,7 +122,7 @@ TEST_P(ending_signal, gives_the_terminal_back_and_ends_with_the_signal)
             // A whole line, so that the waiting program can see it queued.
             session.type_keys("Enter");
             ASSERT_TRUE(session.wait_for_file("input_waiting"));
-            ASSERT_EQ(::kill(program_id(session), c.signal), 0);
+            ASSERT_TRUE(signal_program(program_id(session), c.signal));
         } else {
             session.type_keys(c.keys);
         }
@@ -193,7 +193,7 @@ TEST(terminal_stop, gives_the_terminal_back_and_repaints_on_continuing)
     expect_pane_comes_to_show(session, screen, 80, 25, true);
     EXPECT_EQ(session.query("#{cursor_flag} #{wrap_flag}"), "0 0");
 
-    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    ASSERT_TRUE(signal_program(pid, SIGINT));
     ASSERT_TRUE(session.wait_for_mark("done"));
     EXPECT_EQ(session.read_file("status"), status_of(SIGINT));
     expect_terminal_given_back(session, "stty");
@@ -207,7 +207,7 @@ TEST(deferred_stop_signal, lets_the_program_draw_its_last_picture_first)
     ASSERT_TRUE(session.start(session.program("defer", "C.UTF-8") + "\n" + keep_status("status") +
                               report_and_stay));
     ASSERT_TRUE(session.wait_for_file("ready"));
-    ASSERT_EQ(::kill(program_id(session), SIGTERM), 0);
+    ASSERT_TRUE(signal_program(program_id(session), SIGTERM));
     // Well within the minute the program's delay would have lasted.
     ASSERT_TRUE(session.wait_for_mark("done", 20));
     EXPECT_EQ(session.read_file("status"), status_of(SIGTERM));
