@@ -71,6 +71,16 @@ TEST_F(keyboard_test, kbhit_sees_a_waiting_key_and_ungetch_puts_one_back)
     EXPECT_EQ(ungetch(EOF), EOF);
 }
 
+// A key that kbhit has already taken in waits behind the one put back.
+TEST_F(keyboard_test, a_key_put_back_comes_before_one_that_kbhit_has_seen)
+{
+    type("y");
+    EXPECT_NE(kbhit(), 0);
+    EXPECT_EQ(ungetch('q'), 'q');
+    EXPECT_EQ(getch(), 'q');
+    EXPECT_EQ(getch(), 'y');
+}
+
 TEST_F(keyboard_test, getche_echoes_at_the_cursor)
 {
     type("hi");
