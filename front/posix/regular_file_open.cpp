@@ -13,6 +13,8 @@
 
 namespace {
 
+regular_file_open_watch open_watch = nullptr;
+
 int open_with(const char* path, int* descriptor, int access)
 {
     struct stat status {};
@@ -40,12 +42,20 @@ int open_with(const char* path, int* descriptor, int access)
 
 int open_regular_file(const char* path, int* descriptor)
 {
+    if (open_watch != nullptr) {
+        open_watch(path);
+    }
     return open_with(path, descriptor, O_RDONLY);
 }
 
 int open_regular_file_for_writing(const char* path, int* descriptor)
 {
     return open_with(path, descriptor, O_RDWR);
+}
+
+void watch_regular_file_opens(regular_file_open_watch watch)
+{
+    open_watch = watch;
 }
 
 long lease_break_milliseconds()

@@ -12,6 +12,11 @@ int open_regular_file(const char* path, int* descriptor);
 // leases.
 int open_regular_file_for_writing(const char* path, int* descriptor);
 
+// Called with each path open_regular_file is about to open, so that a test
+// can tell which files a run looks at; null (the program's own) for none.
+using regular_file_open_watch = void (*)(const char* path);
+void watch_regular_file_opens(regular_file_open_watch watch);
+
 // How long the kernel lets a lease holder take to give the lease up before
 // it breaks the lease itself, in milliseconds.
 long lease_break_milliseconds();

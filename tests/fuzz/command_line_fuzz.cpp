@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "front/command_line.h"
+#include "front/posix/regular_file_open.h"
 #include "front/process_end.h"
 #include "fuzz_input.h"
 #include "fuzz_screen.h"
@@ -107,6 +108,7 @@ std::string lower_case(std::string name)
     return name;
 }
 
+// Every path the file layer is about to open, noted before it is opened.
 void note_open(const char* path)
 {
     // Paths may hold any byte but NUL, which therefore ends each one.
@@ -114,25 +116,6 @@ void note_open(const char* path)
     require(::write(observed_pipe, entry.data(), entry.size()) ==
             static_cast<ssize_t>(entry.size()));
 }
-
-}  // namespace
-
-// Every path the file layer is about to open, noted by a link-time double
-// (the target is linked with --wrap for it) and then opened as usual.
-int real_open_regular_file(const char* path,
-                           int* descriptor) __asm__("__real__Z17open_regular_filePKcPi");
-int noted_open_regular_file(const char* path,
-                            int* descriptor) __asm__("__wrap__Z17open_regular_filePKcPi");
-
-int noted_open_regular_file(const char* path, int* descriptor)
-{
-    if (observed_pipe >= 0) {
-        note_open(path);
-    }
-    return real_open_regular_file(path, descriptor);
-}
-
-namespace {
 
 [[noreturn]] void leave_child(int status)
 {
@@ -178,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         observed_pipe = pipe_ends[1];
         // The front end's ending: straight out of the child.
         set_process_ending(leave_child);
+        watch_regular_file_opens(note_open);
         require(::chdir(sandbox) == 0);
         std::vector<char*> argv;
         argv.reserve(arguments.size() + 1);
