@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <iostream>
+
 #include "tools/child_process.h"
 
 namespace {
@@ -116,4 +118,19 @@ std::string example_program(const std::string& name)
 std::string own_handlers_program()
 {
     return OWN_HANDLERS_PROGRAM;
+}
+
+bool make_area(const std::string& directory, long records, const std::vector<std::string>& options)
+{
+    // A test may make an area anew in the same place.
+    std::vector<std::string> arguments{make_area_program(), "--force"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(directory);
+    arguments.push_back(std::to_string(records));
+    const program_run run = run_program(arguments);
+    if (run.status != 0) {
+        std::cerr << "msgveil-make-area ended with status " << run.status << ":\n"
+                  << run.error_output;
+    }
+    return run.status == 0;
 }

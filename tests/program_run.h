@@ -53,3 +53,9 @@ std::string end_early_program();
 std::string own_handlers_program();
 // An example program of the window library, by its name.
 std::string example_program(const std::string& name);
+
+// An area of `records` records made by msgveil-make-area with the options,
+// anew where one already is; false, with what the tool said on the test's
+// standard error, when it failed.
+bool make_area(const std::string& directory, long records,
+               const std::vector<std::string>& options = {});

@@ -18,7 +18,7 @@
 TEST(held_terminal, a_stop_signal_ends_the_run_while_the_terminal_takes_nothing)
 {
     const area_directory area;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    ASSERT_TRUE(make_area(area.path(), 1000000));
     const file_bytes before = read_file(area.control_path());
     pseudo_terminal_run run({msgveil_program(), "/PUBLIC", area.path()}, {},
                             area.path() + "/stderr");

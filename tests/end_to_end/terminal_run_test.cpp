@@ -319,8 +319,7 @@ TEST(terminal_run, an_interrupt_stops_between_records_and_ends_with_status_130)
 {
     const area_directory area;
     constexpr int record_count = 1000000;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
-              0);
+    ASSERT_TRUE(make_area(area.path(), record_count));
     const file_bytes before = read_file(area.control_path());
     for (int attempt = 1;; ++attempt) {
         write_file(area.control_path(), before);
@@ -354,7 +353,7 @@ TEST(terminal_run, an_interrupt_in_one_of_several_areas_starts_no_later_one)
     const area_directory board;
     const std::string big = board.path() + "/big";
     const std::string later = board.path() + "/later";
-    ASSERT_EQ(run_program({make_area_program(), big, "1000000"}).status, 0);
+    ASSERT_TRUE(make_area(big, 1000000));
     ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
     const file_bytes big_before = read_file(big + "/MESSAGE.CTL");
     const file_bytes untouched = record_run(5, 0, PRIVACY_PRIVATE);
@@ -386,7 +385,7 @@ TEST(terminal_run, an_interrupt_in_one_of_several_areas_starts_no_later_one)
 TEST(terminal_run, every_stop_signal_ends_the_run_between_records_with_its_status)
 {
     const area_directory area;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    ASSERT_TRUE(make_area(area.path(), 1000000));
     const file_bytes before = read_file(area.control_path());
     for (const int signal : {SIGUSR1, SIGXCPU, SIGRTMIN + 2}) {
         // A run that ends before the signal reaches it (a busy machine, a
@@ -425,7 +424,7 @@ TEST(terminal_run, every_stop_signal_ends_the_run_between_records_with_its_statu
 TEST(terminal_run, stopped_and_continued_in_the_background_it_ends_leaving_the_settings_alone)
 {
     const area_directory area;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), "1000000"}).status, 0);
+    ASSERT_TRUE(make_area(area.path(), 1000000));
     const file_bytes before = read_file(area.control_path());
     // A run that ends before the stop reaches it is run again.
     for (int attempt = 1;; ++attempt) {
@@ -527,8 +526,7 @@ TEST(terminal_run, the_progress_line_shows_message_numbers_from_0_to_65535)
 {
     const area_directory area;
     constexpr long record_count = 1000000;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
-              0);
+    ASSERT_TRUE(make_area(area.path(), record_count));
     file_bytes bytes = read_file(area.control_path());
     const std::uint16_t numbers[] = {65535, 7, 40000, 12, 313};
     for (long at = 0; at < record_count; ++at) {
@@ -747,8 +745,7 @@ TEST(terminal_run, in_the_background_it_converts_on_and_leaves_the_screen_alone)
 {
     const area_directory area;
     constexpr long record_count = 1000000;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
-              0);
+    ASSERT_TRUE(make_area(area.path(), record_count));
     const file_bytes before = read_file(area.control_path());
     held_middle held(area.control_path(), record_count);
     ASSERT_TRUE(held.held());
@@ -777,8 +774,7 @@ TEST(terminal_run, brought_back_to_the_foreground_it_draws_the_picture_as_it_now
 {
     const area_directory area;
     constexpr long record_count = 1000000;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
-              0);
+    ASSERT_TRUE(make_area(area.path(), record_count));
     const file_bytes before = read_file(area.control_path());
     held_middle held(area.control_path(), record_count);
     ASSERT_TRUE(held.held());

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "front/control_record.h"
-#include "system_tool.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -64,16 +63,6 @@ bool ends_within(pid_t pid, double seconds)
         (void)signal_program(pid, SIGKILL);
     }
     return ended;
-}
-
-bool make_area(const std::string& directory, long records, const std::vector<std::string>& options)
-{
-    // A test may make an area anew in the same place.
-    std::vector<std::string> arguments{make_area_program(), "--force"};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    arguments.push_back(directory);
-    arguments.push_back(std::to_string(records));
-    return run_tool(arguments);
 }
 
 unsigned char record_byte(const file_bytes& bytes, long record, std::size_t offset)

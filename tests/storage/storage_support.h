@@ -33,10 +33,6 @@ bool hold_program(pid_t pid);
 // with SIGKILL, so that finish_program does not wait for ever.
 bool ends_within(pid_t pid, double seconds);
 
-// An area of `records` records made by the make_area tool with the options.
-bool make_area(const std::string& directory, long records,
-               const std::vector<std::string>& options = {});
-
 // Waits are bounded, with eventually (eventually.h).
 
 // ---- Control files --------------------------------------------------------

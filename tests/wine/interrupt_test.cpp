@@ -32,8 +32,7 @@ TEST(wine_interrupt, ctrl_c_stops_between_records_with_status_130)
     const area_directory area;
     // Enough that the run under wine is still going when the key comes.
     constexpr int record_count = 300000;
-    ASSERT_EQ(run_program({make_area_program(), area.path(), std::to_string(record_count)}).status,
-              0);
+    ASSERT_TRUE(make_area(area.path(), record_count));
     const file_bytes before = read_file(area.control_path());
     tmux_session session(80, 25);
     ASSERT_TRUE(session.start("wine " + shell_quoted(windows_program()) + " /PUBLIC " +
