@@ -54,7 +54,8 @@ void end_if_stopped_before(const char* area)
     }
 }
 
-int convert_named_area(const file_layer& layer, const char* area, std::int16_t mode,
+template <typename layer_type>
+int convert_named_area(const layer_type& layer, const char* area, std::int16_t mode,
                        area_company company)
 {
     const std::size_t area_length = std::strlen(area);
@@ -67,9 +68,8 @@ int convert_named_area(const file_layer& layer, const char* area, std::int16_t m
     return convert_area(layer, area_path.data(), mode, company);
 }
 
-}  // namespace
-
-int run_command_line(const file_layer& layer, int argc, char** argv)
+template <typename layer_type>
+int run_command_line_with(const layer_type& layer, int argc, char** argv)
 {
     // Answered before the console's first call, which would start it.
     if (const int status = answer_help_or_version(argc, argv); status >= 0) {
@@ -111,4 +111,16 @@ int run_command_line(const file_layer& layer, int argc, char** argv)
         status = std::max(status, convert_named_area(layer, argv[at], mode, company));
     }
     return status;
+}
+
+}  // namespace
+
+int run_command_line(const system_layer& layer, int argc, char** argv)
+{
+    return run_command_line_with(layer, argc, argv);
+}
+
+int run_command_line(const file_layer& layer, int argc, char** argv)
+{
+    return run_command_line_with(layer, argc, argv);
 }

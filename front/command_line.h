@@ -7,4 +7,5 @@
 // 0 once every record of every area is converted; otherwise the highest
 // status of the areas. With one area, its failure ends the process. The
 // areas' control files are worked on through `layer`.
+int run_command_line(const system_layer& layer, int argc, char** argv);
 int run_command_line(const file_layer& layer, int argc, char** argv);

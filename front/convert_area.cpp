@@ -61,10 +61,9 @@ void report_conversion_failure(const char* control_path, long record, const char
     end_process(128 + signal_number);
 }
 
-}  // namespace
-
-int convert_area(const file_layer& layer, const char* area_path, std::int16_t mode,
-                 area_company company)
+template <typename layer_type>
+int convert_area_with(const layer_type& layer, const char* area_path, std::int16_t mode,
+                      area_company company)
 {
     text_window status_window{};
     show_status_window(&status_window, mode);
@@ -106,4 +105,18 @@ int convert_area(const file_layer& layer, const char* area_path, std::int16_t mo
     }
     win_destroy(&status_window);
     return 0;
+}
+
+}  // namespace
+
+int convert_area(const system_layer& layer, const char* area_path, std::int16_t mode,
+                 area_company company)
+{
+    return convert_area_with(layer, area_path, mode, company);
+}
+
+int convert_area(const file_layer& layer, const char* area_path, std::int16_t mode,
+                 area_company company)
+{
+    return convert_area_with(layer, area_path, mode, company);
 }

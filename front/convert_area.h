@@ -13,5 +13,7 @@
 // others, its status is returned. A stop signal ends the process with 128 +
 // its number. The control file is opened, converted and closed through
 // `layer`.
+int convert_area(const system_layer& layer, const char* area_path, std::int16_t mode,
+                 area_company company = AREA_ALONE);
 int convert_area(const file_layer& layer, const char* area_path, std::int16_t mode,
                  area_company company = AREA_ALONE);

@@ -54,13 +54,15 @@ bool takes_a_store(const ctl_record& record, const void* context)
 
 // The first record whose store may not be kept, when a store fails or a sync
 // fails: the failing one, or an earlier one not yet synced.
-long first_unkept(const file_layer& layer, const control_file* file, long record)
+template <typename layer_type>
+long first_unkept(const layer_type& layer, const control_file* file, long record)
 {
     const long unkept = layer.first_unkept_record(file);
     return unkept < 0 ? record : std::min(record, unkept);
 }
 
-conversion_report failed(const file_layer& layer, control_file* file, long record, int error,
+template <typename layer_type>
+conversion_report failed(const layer_type& layer, control_file* file, long record, int error,
                          bool storing = false)
 {
     layer.settle(file);
@@ -70,7 +72,8 @@ conversion_report failed(const file_layer& layer, control_file* file, long recor
 // A piece shorter than a record is no record: it is a trailing piece, one
 // being appended, or what is left after another process shortened the file,
 // and it ends the run as the end of the file does.
-conversion_report after_short_read(const file_layer& layer, control_file* file, long record,
+template <typename layer_type>
+conversion_report after_short_read(const layer_type& layer, control_file* file, long record,
                                    long got)
 {
     if (got < 0) {
@@ -79,11 +82,10 @@ conversion_report after_short_read(const file_layer& layer, control_file* file, 
     return {CONVERSION_DONE, 0, record, 0};
 }
 
-}  // namespace
-
-conversion_report convert_records(const file_layer& layer, control_file* file,
-                                  unsigned char privacy, progress_writer write_progress,
-                                  void* context)
+template <typename layer_type>
+conversion_report convert_records_with(const layer_type& layer, control_file* file,
+                                       unsigned char privacy, progress_writer write_progress,
+                                       void* context)
 {
     ctl_record record{};
     long record_number = 0;
@@ -131,8 +133,9 @@ conversion_report convert_records(const file_layer& layer, control_file* file,
     }
 }
 
-conversion_report close_after_run(const file_layer& layer, control_file* file,
-                                  conversion_report report)
+template <typename layer_type>
+conversion_report close_after_run_with(const layer_type& layer, control_file* file,
+                                       conversion_report report)
 {
     const int error = layer.close(file);
     if (error == 0 && report.outcome == CONVERSION_DONE) {
@@ -150,7 +153,8 @@ conversion_report close_after_run(const file_layer& layer, control_file* file,
                   error != CONTROL_FILE_REPLACED && error != CONTROL_FILE_DELETED);
 }
 
-const char* conversion_error_text(const file_layer& layer, int error)
+template <typename layer_type>
+const char* conversion_error_text_with(const layer_type& layer, int error)
 {
     switch (error) {
     case CONVERSION_SHORT_WRITE:
@@ -158,4 +162,44 @@ const char* conversion_error_text(const file_layer& layer, int error)
     default:
         return layer.error_text(error);
     }
+}
+
+}  // namespace
+
+// The loop above, once for the system's own layer, whose calls are direct and
+// inline, and once for a table of another layer's.
+conversion_report convert_records(const system_layer& layer, control_file* file,
+                                  unsigned char privacy, progress_writer write_progress,
+                                  void* context)
+{
+    return convert_records_with(layer, file, privacy, write_progress, context);
+}
+
+conversion_report convert_records(const file_layer& layer, control_file* file,
+                                  unsigned char privacy, progress_writer write_progress,
+                                  void* context)
+{
+    return convert_records_with(layer, file, privacy, write_progress, context);
+}
+
+conversion_report close_after_run(const system_layer& layer, control_file* file,
+                                  conversion_report report)
+{
+    return close_after_run_with(layer, file, report);
+}
+
+conversion_report close_after_run(const file_layer& layer, control_file* file,
+                                  conversion_report report)
+{
+    return close_after_run_with(layer, file, report);
+}
+
+const char* conversion_error_text(const system_layer& layer, int error)
+{
+    return conversion_error_text_with(layer, error);
+}
+
+const char* conversion_error_text(const file_layer& layer, int error)
+{
+    return conversion_error_text_with(layer, error);
 }

@@ -44,6 +44,9 @@ using progress_writer = void (*)(void* context, std::int16_t msg_number);
 // end of the file does (another program may be appending it right now).
 // `layer` is the file layer that opened `file`; every call on the file goes
 // through it.
+conversion_report convert_records(const system_layer& layer, control_file* file,
+                                  unsigned char privacy, progress_writer write_progress,
+                                  void* context);
 conversion_report convert_records(const file_layer& layer, control_file* file,
                                   unsigned char privacy, progress_writer write_progress,
                                   void* context);
@@ -53,8 +56,11 @@ conversion_report convert_records(const file_layer& layer, control_file* file,
 // whose store may not be kept; a failed run keeps its own error. A stop
 // signal that came by the end of the close (its sync) makes a run that
 // reached the end a stopped one, after its last record.
+conversion_report close_after_run(const system_layer& layer, control_file* file,
+                                  conversion_report report);
 conversion_report close_after_run(const file_layer& layer, control_file* file,
                                   conversion_report report);
 
 // A line's worth of reason for the error of a failed conversion.
+const char* conversion_error_text(const system_layer& layer, int error);
 const char* conversion_error_text(const file_layer& layer, int error);
