@@ -135,7 +135,7 @@ conversion_report convert_records_with(const layer_type& layer, control_file* fi
 
 template <typename layer_type>
 conversion_report close_after_run_with(const layer_type& layer, control_file* file,
-                                       conversion_report report)
+                                       const conversion_report& report)
 {
     const int error = layer.close(file);
     if (error == 0 && report.outcome == CONVERSION_DONE) {
@@ -183,13 +183,13 @@ conversion_report convert_records(const file_layer& layer, control_file* file,
 }
 
 conversion_report close_after_run(const system_layer& layer, control_file* file,
-                                  conversion_report report)
+                                  const conversion_report& report)
 {
     return close_after_run_with(layer, file, report);
 }
 
 conversion_report close_after_run(const file_layer& layer, control_file* file,
-                                  conversion_report report)
+                                  const conversion_report& report)
 {
     return close_after_run_with(layer, file, report);
 }

@@ -57,9 +57,9 @@ conversion_report convert_records(const file_layer& layer, control_file* file,
 // signal that came by the end of the close (its sync) makes a run that
 // reached the end a stopped one, after its last record.
 conversion_report close_after_run(const system_layer& layer, control_file* file,
-                                  conversion_report report);
+                                  const conversion_report& report);
 conversion_report close_after_run(const file_layer& layer, control_file* file,
-                                  conversion_report report);
+                                  const conversion_report& report);
 
 // A line's worth of reason for the error of a failed conversion.
 const char* conversion_error_text(const system_layer& layer, int error);
