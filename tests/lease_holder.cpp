@@ -1,6 +1,7 @@
 #include "lease_holder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,9 @@ constexpr const char* LEASE_BREAK_TIME_LOCK = "/tmp/msgveil-tests-lease-break-ti
 
 // The holder, in the child: 0 when it got the lease and later the signal
 // that it is being broken; 2 without the lease, 3 without the signal. It
-// tells the parent through `ready` whether it holds the lease.
-int hold_lease(const std::string& path, int lease, bool lets_go, int ready)
+// tells the parent through `ready` whether it holds the lease, and through
+// `told` when it is told of the break.
+int hold_lease(const std::string& path, int lease, bool lets_go, int ready, int told)
 {
     sigset_t lease_break;
     sigemptyset(&lease_break);
@@ -32,6 +34,9 @@ int hold_lease(const std::string& path, int lease, bool lets_go, int ready)
     }
     const timespec limit{lets_go ? 30 : 60, 0};
     const bool broken = sigtimedwait(&lease_break, nullptr, &limit) == SIGIO;
+    if (broken) {
+        (void)write(told, &held, 1);
+    }
     if (!lets_go) {
         const timespec forever{60, 0};
         nanosleep(&forever, nullptr);
@@ -80,16 +85,26 @@ lease_holder::lease_holder(const std::string& path, int lease, bool lets_go)
         return;
     }
     int ready[2];
+    int told_pipe[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
+        unavailable = "no pipe";
+        return;
+    }
+    if (pipe2(told_pipe, O_CLOEXEC) != 0) {
+        close(ready[0]);
+        close(ready[1]);
         unavailable = "no pipe";
         return;
     }
     holder = fork();
     if (holder == 0) {
         close(ready[0]);
-        _exit(hold_lease(path, lease, lets_go, ready[1]));
+        close(told_pipe[0]);
+        _exit(hold_lease(path, lease, lets_go, ready[1], told_pipe[1]));
     }
     close(ready[1]);
+    close(told_pipe[1]);
+    told = told_pipe[0];
     char held = 0;
     if (holder < 0 || read(ready[0], &held, 1) != 1 || held == 0) {
         unavailable = "no lease could be taken on " + path;
@@ -103,6 +118,17 @@ lease_holder::~lease_holder()
         kill(holder, SIGKILL);
         waitpid(holder, nullptr, 0);
     }
+    if (told >= 0) {
+        close(told);
+    }
+}
+
+bool lease_holder::told_of_break(double seconds) const
+{
+    pollfd ready{told, POLLIN, 0};
+    char byte = 0;
+    return told >= 0 && poll(&ready, 1, static_cast<int>(seconds * 1000)) == 1 &&
+           read(told, &byte, 1) == 1;
 }
 
 bool lease_holder::let_go_when_asked()

@@ -54,9 +54,14 @@ public:
     // Waits for a holder that lets go to end: whether it was told that its
     // lease was being broken, and let go. Only once.
     bool let_go_when_asked();
+    // Whether the holder is told, within the time, that its lease is being
+    // broken: someone is then waiting for it. Any process that has this
+    // object (a child forked after it, too) may ask, one of them once.
+    bool told_of_break(double seconds) const;
     std::string unavailable;
 
 private:
     lease_break_time_kept kept;
     pid_t holder = -1;
+    int told = -1;  // the holder writes a byte here when told of the break
 };

@@ -21,16 +21,6 @@
 #include "screen_fixture.h"
 #include <textwin/console_control.h>
 
-namespace {
-
-void pause_milliseconds(long milliseconds)
-{
-    const timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-}
-
-}  // namespace
-
 TEST(lease, a_stop_signal_ends_the_wait_for_a_lease_that_is_never_given_up)
 {
     const area_directory area;
@@ -45,9 +35,11 @@ TEST(lease, a_stop_signal_ends_the_wait_for_a_lease_that_is_never_given_up)
         console_defer_stop_signals();
         reset_console();
         const pid_t waiting = getpid();
+        // The stop comes once the run waits for the lease at its first store.
         if (fork() == 0) {
-            pause_milliseconds(300);
-            kill(waiting, SIGTERM);
+            if (holder.told_of_break(30)) {
+                kill(waiting, SIGTERM);
+            }
             _exit(0);
         }
         convert_area(system_file_layer, area.path().c_str(), MODE_PUBLIC);
