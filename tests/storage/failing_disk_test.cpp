@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "front/control_record.h"
@@ -59,20 +60,30 @@ struct failing_disk {
     std::string unavailable;
 };
 
-}  // namespace
-
-TEST(failing_disk, status_0_means_every_record_is_on_the_disk)
+// The check on a disk of each way in turn; the ways that cannot be made here
+// come back as the reason to give for the skip.
+std::string on_each_failing_disk(const std::function<void(failing_disk&)>& check)
 {
     std::string skipped;
     for (const failure_way& way : failure_ways) {
         SCOPED_TRACE(way.name);
         const area_directory area;
         failing_disk failing(area, way);
-        if (!failing.unavailable.empty()) {
+        if (failing.unavailable.empty()) {
+            check(failing);
+        } else {
             skipped +=
                 std::string(skipped.empty() ? "" : "; ") + way.name + ": " + failing.unavailable;
-            continue;
         }
+    }
+    return skipped;
+}
+
+}  // namespace
+
+TEST(failing_disk, status_0_means_every_record_is_on_the_disk)
+{
+    const std::string skipped = on_each_failing_disk([](failing_disk& failing) {
         ASSERT_TRUE(make_area(failing.directory(), 100000, {"--privacy", "private"}));
         failing.disk.sync();
         const file_bytes before = read_file(failing.control_path());
@@ -84,7 +95,7 @@ TEST(failing_disk, status_0_means_every_record_is_on_the_disk)
         EXPECT_EQ(first_record_with_privacy(read_file(failing.control_path()), PRIVACY_PRIVATE), -1)
             << "records of a run that ended with status 0 were lost with the disk";
         EXPECT_TRUE(read_file(failing.control_path()) == converted(before, PRIVACY_PUBLIC));
-    }
+    });
     if (!skipped.empty()) {
         GTEST_SKIP() << NOT_CHECKED << skipped;
     }
@@ -92,16 +103,7 @@ TEST(failing_disk, status_0_means_every_record_is_on_the_disk)
 
 TEST(failing_disk, a_disk_that_fails_mid_run_keeps_every_record_before_the_one_named)
 {
-    std::string skipped;
-    for (const failure_way& way : failure_ways) {
-        SCOPED_TRACE(way.name);
-        const area_directory area;
-        failing_disk failing(area, way);
-        if (!failing.unavailable.empty()) {
-            skipped +=
-                std::string(skipped.empty() ? "" : "; ") + way.name + ": " + failing.unavailable;
-            continue;
-        }
+    const std::string skipped = on_each_failing_disk([](failing_disk& failing) {
         ASSERT_TRUE(make_area(failing.directory(), AREA_RECORDS, {"--privacy", "private"}));
         failing.disk.sync();
 
@@ -132,7 +134,7 @@ TEST(failing_disk, a_disk_that_fails_mid_run_keeps_every_record_before_the_one_n
         EXPECT_TRUE(first_unconverted == -1 || first_unconverted >= named)
             << ended.error_output << "but record " << first_unconverted
             << " is not converted on the disk";
-    }
+    });
     if (!skipped.empty()) {
         GTEST_SKIP() << NOT_CHECKED << skipped;
     }
